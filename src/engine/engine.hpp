@@ -1,0 +1,15 @@
+// One include for game code: the whole engine model.
+#pragma once
+#include "engine/camera.hpp"
+#include "engine/component.hpp"
+#include "engine/game_object.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/math.hpp"
+#include "engine/object_pool.hpp"
+#include "engine/random.hpp"
+#include "engine/resources.hpp"
+#include "engine/routine.hpp"
+#include "engine/singleton.hpp"
+#include "engine/time.hpp"
+#include "engine/world.hpp"

@@ -1,0 +1,48 @@
+// Pointer and key input for the current frame, filled by the backend at the start of a frame.
+#pragma once
+#include <set>
+#include <string>
+
+#include "engine/math.hpp"
+
+namespace gf {
+
+enum class Key { Escape, Space, A, S, D, Down, Up, Left, Right, F11, Return, Backspace, Tab, Other };
+
+class Input {
+ public:
+  // Screen pixels, origin at the bottom-left, y up (the camera's convention).
+  static Vec2 mousePosition() { return pos_; }
+  static bool GetMouseButtonDown(int button = 0) { return button == 0 && down_; }
+  static bool GetMouseButtonUp(int button = 0) { return button == 0 && up_; }
+  static bool GetMouseButton(int button = 0) { return button == 0 && held_; }
+  static bool GetKeyDown(Key k) { return keysDown_.count(k) > 0; }
+  static const std::string& textInput() { return text_; }
+  static float scrollDelta() { return scroll_; }
+
+  // Backend side: start a frame, then feed events.
+  static void BeginFrame();
+  static void PointerMove(Vec2 screen) { pos_ = screen; }
+  static void PointerPress(Vec2 screen);
+  static void PointerRelease(Vec2 screen);
+  static void KeyPress(Key k) { keysDown_.insert(k); }
+  static void Text(const std::string& utf8) { text_ += utf8; }
+  static void Scroll(float dy) { scroll_ += dy; }
+  static void Reset();
+
+ private:
+  static inline Vec2 pos_;
+  static inline bool down_ = false, up_ = false, held_ = false;
+  static inline std::set<Key> keysDown_;
+  static inline std::string text_;
+  static inline float scroll_ = 0;
+};
+
+// The drawable size in pixels; set by the backend.
+struct Screen {
+  static inline int width = 540;
+  static inline int height = 960;
+  static inline float dpiScale = 1.f;
+};
+
+}  // namespace gf

@@ -1,0 +1,248 @@
+#include "engine/world.hpp"
+
+#include <algorithm>
+
+#include "engine/log.hpp"
+#include "engine/object_pool.hpp"
+#include "engine/time.hpp"
+
+namespace gf {
+
+World& World::Get() {
+  static World w;
+  return w;
+}
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+bool World::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+
+void World::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("no scene named '" + name + "'");
+    return;
+  }
+  pendingScene_ = name;
+  loadPending_ = true;
+}
+
+void World::LoadSceneNow(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("no scene named '" + name + "'");
+    return;
+  }
+  DoLoad(name);
+  CompactObjects();
+}
+
+GameObject* World::NewObject() {
+  auto o = std::unique_ptr<GameObject>(new GameObject());
+  o->order_ = nextOrder_++;
+  objects_.push_back(std::move(o));
+  return objects_.back().get();
+}
+
+void World::RegisterComponent(Component* c) {
+  c->order_ = nextOrder_++;
+  components_.push_back(c);
+  pendingStart_.push_back(c);
+}
+
+void World::RequestDestroy(GameObject* obj, double atGameTime) {
+  if (obj->destroyed()) return;
+  if (atGameTime >= 0) {
+    delayed_.push_back({obj->life(), obj, atGameTime});
+    return;
+  }
+  obj->destroyRequested_ = true;
+}
+
+void World::RequestDestroy(Component* c) {
+  if (c->destroyed_) return;
+  componentDestroys_.push_back(c);
+}
+
+void World::DisableTasks(Component* c) {
+  for (size_t i = 0; i < c->tasks_.size(); ++i) {
+    RoutineTask* t = c->tasks_[i].get();
+    if (t->done || t->cancelled) continue;
+    t->cancelled = true;
+    if (!t->running && t->root) { auto h = t->root; t->root = {}; h.destroy(); }
+  }
+}
+
+void World::RunFrame(double unscaledSeconds) {
+  if (pollInput) pollInput();          // 1
+  Time::Advance(unscaledSeconds);      // 2
+  RunStarts();                         // 3
+  RunUpdates();                        // 4
+  ResumeTasks(false);                  // 5
+  if (render) render();                // 6
+  ResumeTasks(true);                   // 7
+  FinishFrame();                       // 8
+}
+
+void World::RunStarts() {
+  std::vector<Component*> pending;
+  pending.swap(pendingStart_);
+  for (Component* c : pending) {
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->isActiveAndEnabled() || c->go_->destroyRequested_) {
+      pendingStart_.push_back(c);  // starts once it is first active
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void World::RunUpdates() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || c->destroyed_ || !c->started_ || c->go_->destroyRequested_ || !c->isActiveAndEnabled()) continue;
+    c->Update();
+  }
+}
+
+void World::Resume(RoutineTask* t) {
+  t->wait = WaitKind::None;
+  t->predicate = nullptr;
+  t->running = true;
+  t->current.resume();
+  t->running = false;
+  if ((t->cancelled || t->done) && t->root) { auto h = t->root; t->root = {}; h.destroy(); }
+}
+
+void World::ResumeTasks(bool endOfFrame) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || c->destroyed_ || c->tasks_.empty()) continue;
+    bool anyEnded = false;
+    for (size_t k = 0; k < c->tasks_.size(); ++k) {
+      RoutineTask* t = c->tasks_[k].get();
+      if (t->done || t->cancelled || t->running) { anyEnded = true; continue; }
+      bool ready = false;
+      bool later = Time::frameCount > t->suspendFrame;
+      switch (t->wait) {
+        case WaitKind::EndOfFrame: ready = endOfFrame; break;
+        case WaitKind::NextFrame: ready = !endOfFrame && later; break;
+        case WaitKind::GameSeconds: ready = !endOfFrame && later && Time::time >= t->until; break;
+        case WaitKind::RealSeconds: ready = !endOfFrame && later && Time::realtimeSinceStartup >= t->until; break;
+        case WaitKind::Until: ready = !endOfFrame && later && t->predicate && t->predicate(); break;
+        default: break;
+      }
+      if (!ready) continue;
+      Resume(t);
+      if (c->destroyed_) break;
+      if (t->done || t->cancelled) anyEnded = true;
+    }
+    if (anyEnded && !c->destroyed_)
+      std::erase_if(c->tasks_, [](auto& t) { return (t->done || t->cancelled) && !t->running; });
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  DisableTasks(c);
+  if (c->enableCalled_) { c->enableCalled_ = false; c->OnDisable(); }
+  c->destroyed_ = true;
+  if (c->awoken_) c->OnDestroy();
+  c->life_->alive = false;
+}
+
+void World::DestroyNow(GameObject* obj) {
+  if (!obj->life_->alive) return;
+  obj->destroyRequested_ = true;
+  auto kids = obj->children_;
+  for (auto* ch : kids) DestroyNow(ch);
+  for (size_t i = 0; i < obj->components_.size(); ++i) DestroyComponentNow(obj->components_[i].get());
+  if (obj->parent_) std::erase(obj->parent_->children_, obj);
+  obj->parent_ = nullptr;
+  obj->life_->alive = false;
+  objectsDirty_ = true;
+}
+
+void World::CompactObjects() {
+  if (!objectsDirty_) return;
+  objectsDirty_ = false;
+  // Pointer lists first: they must not be read after their objects are freed.
+  std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
+  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(componentDestroys_, [](Component* c) { return c->destroyed_; });
+  for (auto& o : objects_) {
+    if (!o->life_->alive) continue;
+    if (std::any_of(o->components_.begin(), o->components_.end(), [](auto& c) { return c->destroyed_; }))
+      std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
+  }
+  std::vector<std::unique_ptr<GameObject>> dead;
+  for (auto& o : objects_)
+    if (!o->life_->alive) dead.push_back(std::move(o));
+  std::erase_if(objects_, [](auto& o) { return !o; });
+  dead.clear();
+}
+
+void World::FinishFrame() {
+  ObjectPool::Get().Tick();
+  // Delayed destroys that are due.
+  for (auto& d : delayed_)
+    if (d.life->alive && Time::time >= d.at) d.obj->destroyRequested_ = true;
+  std::erase_if(delayed_, [](auto& d) { return !d.life->alive || d.obj->destroyRequested_; });
+
+  // Destroy callbacks may ask for more destroys; run until none is left.
+  for (int round = 0; round < 16; ++round) {
+    bool any = false;
+    auto comps = std::move(componentDestroys_);
+    componentDestroys_.clear();
+    for (Component* c : comps)
+      if (!c->destroyed_) { DestroyComponentNow(c); any = true; objectsDirty_ = true; }
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      GameObject* o = objects_[i].get();
+      if (o->life_->alive && o->destroyRequested_) {
+        GameObject* root = o;
+        while (root->parent_ && root->parent_->destroyRequested_) root = root->parent_;
+        DestroyNow(root);
+        any = true;
+      }
+    }
+    if (!any) break;
+  }
+  if (loadPending_) {
+    loadPending_ = false;
+    std::string name = pendingScene_;
+    pendingScene_.clear();
+    DoLoad(name);
+  }
+  CompactObjects();
+}
+
+void World::DoLoad(const std::string& name) {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (o->life_->alive && !o->parent_ && !o->kept_) DestroyNow(o);
+  }
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.life->alive; }),
+                 delayed_.end());
+  CompactObjects();
+  activeScene_ = name;
+  Log::Debug("scene loaded: " + name);
+  scenes_[name]();
+}
+
+void World::Clear() {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (o->life_->alive && !o->parent_) DestroyNow(o);
+  }
+  objectsDirty_ = true;
+  CompactObjects();
+  delayed_.clear();
+  ObjectPool::Get().Clear();
+  componentDestroys_.clear();
+  pendingStart_.clear();
+  loadPending_ = false;
+  pendingScene_.clear();
+  activeScene_.clear();
+}
+
+}  // namespace gf

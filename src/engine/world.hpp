@@ -1,0 +1,75 @@
+// World: every live object and component, the frame order, and scene loading by name.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.hpp"
+
+namespace gf {
+
+class World {
+ public:
+  static World& Get();
+
+  using SceneBuilder = std::function<void()>;
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const;
+  // Loads at the end of the current frame: objects not kept are destroyed, then the builder runs.
+  void LoadScene(const std::string& name);
+  // Loads now (start-up and tests, outside a frame).
+  void LoadSceneNow(const std::string& name);
+  const std::string& activeScene() const { return activeScene_; }
+  const std::string& pendingScene() const { return pendingScene_; }
+
+  // Runs one frame of the given real length. pollInput and render are the backend's steps.
+  void RunFrame(double unscaledSeconds);
+  std::function<void()> pollInput;
+  std::function<void()> render;
+
+  // Destroys everything, kept objects too, and forgets the scenes' state (tests).
+  void Clear();
+
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  // Engine internals used by GameObject and Component.
+  GameObject* NewObject();
+  void RegisterComponent(Component* c);
+  void RequestDestroy(GameObject* obj, double atGameTime);
+  void RequestDestroy(Component* c);
+  void DisableTasks(Component* c);
+
+ private:
+  World() = default;
+  void RunStarts();
+  void RunUpdates();
+  void ResumeTasks(bool endOfFrame);
+  void Resume(RoutineTask* t);
+  void FinishFrame();
+  void DestroyNow(GameObject* obj);
+  void DestroyComponentNow(Component* c);
+  void CompactObjects();
+  void DoLoad(const std::string& name);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; nulls compacted at frame end
+  std::vector<Component*> pendingStart_;
+  struct DelayedDestroy {
+    std::shared_ptr<LifeToken> life;
+    GameObject* obj;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayed_;
+  std::vector<Component*> componentDestroys_;
+  std::map<std::string, SceneBuilder> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  bool loadPending_ = false;
+  int64_t nextOrder_ = 1;
+  bool objectsDirty_ = false;
+};
+
+}  // namespace gf
