@@ -14,6 +14,10 @@ World& World::Get() {
 }
 
 void World::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void World::ExtendScene(const std::string& name, SceneBuilder builder) {
+  extensions_[name].push_back(std::move(builder));
+}
+
 bool World::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
 
 void World::LoadScene(const std::string& name) {
@@ -227,6 +231,9 @@ void World::DoLoad(const std::string& name) {
   activeScene_ = name;
   Log::Debug("scene loaded: " + name);
   scenes_[name]();
+  auto ext = extensions_.find(name);
+  if (ext != extensions_.end())
+    for (auto& b : ext->second) b();
 }
 
 void World::Clear() {

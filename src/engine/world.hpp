@@ -16,6 +16,8 @@ class World {
 
   using SceneBuilder = std::function<void()>;
   void RegisterScene(const std::string& name, SceneBuilder builder);
+  // Adds a builder that runs after the scene's own one (another subsystem's part of the scene).
+  void ExtendScene(const std::string& name, SceneBuilder builder);
   bool HasScene(const std::string& name) const;
   // Loads at the end of the current frame: objects not kept are destroyed, then the builder runs.
   void LoadScene(const std::string& name);
@@ -65,6 +67,7 @@ class World {
   std::vector<DelayedDestroy> delayed_;
   std::vector<Component*> componentDestroys_;
   std::map<std::string, SceneBuilder> scenes_;
+  std::map<std::string, std::vector<SceneBuilder>> extensions_;
   std::string activeScene_;
   std::string pendingScene_;
   bool loadPending_ = false;

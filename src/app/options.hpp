@@ -1,0 +1,23 @@
+// The game's command-line options, as parsed by main().
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct AppOptions {
+  enum class Backend { Window, Offscreen, Headless };
+  Backend backend = Backend::Window;
+  std::string configPath;   // --config, else $GEMFALL_CONFIG
+  std::string dataDir;      // --data-dir
+  int windowWidth = 540, windowHeight = 960;  // --window WxH
+  std::optional<uint64_t> seed;               // --seed
+  std::string scene;        // --scene NAME
+  std::optional<int> level; // --level N
+  bool classic = false;     // --classic
+  bool autoplay = false;    // --autoplay
+  std::optional<int64_t> frames;      // --frames N
+  std::optional<double> quitAfter;    // --quit-after SECONDS
+  std::string screenshotPath;         // --screenshot PATH
+  bool report = false;                // --report
+  std::string logLevel = "info";      // --log-level
+};
