@@ -75,7 +75,7 @@ GameObject* GameObject::GetChild(int i) const {
   return (i >= 0 && i < childCount()) ? children_[static_cast<size_t>(i)] : nullptr;
 }
 
-GameObject* GameObject::Find(std::string_view path) const {
+GameObject* GameObject::FindChild(std::string_view path) const {
   const GameObject* cur = this;
   while (!path.empty()) {
     size_t slash = path.find('/');

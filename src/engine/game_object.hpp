@@ -40,7 +40,7 @@ class GameObject {
   int childCount() const { return static_cast<int>(children_.size()); }
   GameObject* GetChild(int i) const;
   // Child by path of names ("No_Main/Info"); direct children first.
-  GameObject* Find(std::string_view path) const;
+  GameObject* FindChild(std::string_view path) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int i);
 
