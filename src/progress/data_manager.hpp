@@ -1,0 +1,42 @@
+// DataManager: the gem wallet, play counter and spin tickets, mirrored in the stored settings.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/engine.hpp"
+
+class DataManager : public gf::Component {
+ public:
+  static inline DataManager* Instance = nullptr;
+  using Handler = std::function<void(int)>;
+  static inline std::vector<Handler> CoinsUpdated{[](int) {}};
+  static inline std::vector<Handler> PlayTimesUpdated{[](int) {}};
+  static inline std::vector<Handler> SpinTicketUpdated{[](int) {}};
+
+  // Scene values.
+  bool isTest = false;
+  int initialCoins = 100;
+  int initialPlayTimes = 0;
+  int initialspinTicket = 0;
+
+  int Coins() const { return _coins; }
+  void Coins(int v) { _coins = v; }
+  int PlayTimes() const { return _playTimes; }
+  void PlayTimes(int v) { _playTimes = v; }
+  int SpinTicket() const { return _spinTicket; }
+  void SpinTicket(int v) { _spinTicket = v; }
+
+  void AddCoins(int amount);
+  void RemoveCoins(int amount);
+  void AddPlayTimes(int amount);
+  void AddSpinTicket(int amount);
+  void RemoveSpinTicket(int amount);
+
+  void OnEnable() override;
+  void OnDestroy() override;
+
+ private:
+  int _coins = 0;
+  int _playTimes = 0;
+  int _spinTicket = 0;
+};

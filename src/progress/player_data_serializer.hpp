@@ -1,0 +1,32 @@
+// PlayerDataSerializer: the level progress record "DATA" (XML) read from and written to the store.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "progress/player.hpp"
+
+class PlayerDataSerializer {
+ public:
+  static constexpr int kLevels = 297;
+
+  std::vector<Player> Maps;
+  std::string key = "DATA";
+
+  // The stored record's list; empty when absent or unreadable.
+  std::vector<Player> LoadPref() const;
+  void SavePref() const;
+  // Maps[lv - 1] = map, then SavePref. Out-of-range levels are ignored with a log line.
+  void Update(int lv, const Player& map);
+
+  // Text form of a record and back. Parse returns nothing when the text is not a record.
+  static std::string ToXml(const std::vector<Player>& maps, const std::string& key = "DATA");
+  static std::optional<std::vector<Player>> Parse(const std::string& xml);
+
+  // Makes sure "DATA" holds a full record: copies the shipped seed on the first launch, and
+  // rebuilds a missing, unreadable or short record from the seed, keeping the damaged text under
+  // "DATA_BACKUP" and every entry that could be read. Returns the record's list.
+  static std::vector<Player> EnsureRecord();
+  static constexpr const char* kBackupKey = "DATA_BACKUP";
+  static constexpr const char* kSeedResource = "Maps/Android/WorldData";
+};
