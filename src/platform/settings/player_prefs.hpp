@@ -1,0 +1,45 @@
+// The player's stored settings: a persistent key-value store of ints, floats and strings.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace gf {
+
+// Every write is on disk before the call returns, so a killed process loses no acknowledged
+// write. A read of an absent key, or of a key stored with another type, gives the default.
+// The store opens itself on first use at DefaultPath(); a file that is not a readable store is
+// moved aside (with a log line) and play goes on with a fresh one.
+class PlayerPrefs {
+ public:
+  static int GetInt(const std::string& key, int def = 0);
+  static void SetInt(const std::string& key, int value);
+  static float GetFloat(const std::string& key, float def = 0);
+  static void SetFloat(const std::string& key, float value);
+  static std::string GetString(const std::string& key, std::string def = "");
+  static void SetString(const std::string& key, const std::string& value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  // Writes are already durable; this is the explicit checkpoint asked for after a switch change.
+  static void Save();
+
+  // Opens (or creates) the store at path, closing any open one. False only when no store can be
+  // used there at all; reads then give defaults and writes are dropped with a log line.
+  static bool Open(const std::string& path);
+  static void Close();
+  static bool IsOpen();
+  static std::string Path();  // the open store's file, or empty
+
+  // Where the store opens on first use: the data folder's settings.db ($XDG_DATA_HOME/gemfall,
+  // else ~/.local/share/gemfall). SetDefaultDirectory points it elsewhere (--data-dir).
+  static std::string DefaultPath();
+  static void SetDefaultDirectory(std::string dir);
+
+  // Log lines of the store (damaged file moved aside, failed writes). Default: stderr.
+  // 0 info, 1 warning, 2 error.
+  using LogSink = std::function<void(int level, std::string_view text)>;
+  static void SetLogSink(LogSink sink);
+};
+
+}  // namespace gf
