@@ -1,0 +1,110 @@
+#include "engine/render/display.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/input.hpp"
+#include "engine/render/renderable.hpp"
+#include "engine/world.hpp"
+
+namespace gf {
+namespace {
+
+Key ToKey(video::VKey k) {
+  switch (k) {
+    case video::VKey::Escape: return Key::Escape;
+    case video::VKey::Space: return Key::Space;
+    case video::VKey::A: return Key::A;
+    case video::VKey::S: return Key::S;
+    case video::VKey::D: return Key::D;
+    case video::VKey::Down: return Key::Down;
+    case video::VKey::Up: return Key::Up;
+    case video::VKey::Left: return Key::Left;
+    case video::VKey::Right: return Key::Right;
+    case video::VKey::F11: return Key::F11;
+    case video::VKey::Return: return Key::Return;
+    case video::VKey::Backspace: return Key::Backspace;
+    case video::VKey::Tab: return Key::Tab;
+    default: return Key::Other;
+  }
+}
+
+}  // namespace
+
+Display::~Display() { Close(); }
+
+bool Display::Open(video::VideoKind kind, const video::VideoOptions& options, std::string* error) {
+  Close();
+  video_ = video::VideoSystem::Create(kind, options, error);
+  if (!video_) return false;
+  current_ = this;
+  quit_ = false;
+  UpdateScreen();
+  auto& w = World::Get();
+  w.pollInput = [this] { PollInput(); };
+  // The null backend draws nothing, so the frame loop skips drawing altogether.
+  if (video_->renderer()) w.render = [this] { Render(); };
+  else w.render = nullptr;
+  return true;
+}
+
+void Display::Close() {
+  if (current_ == this) {
+    current_ = nullptr;
+    World::Get().pollInput = nullptr;
+    World::Get().render = nullptr;
+  }
+  video_.reset();
+}
+
+void Display::UpdateScreen() {
+  if (!video_) return;
+  Screen::width = video_->drawableWidth();
+  Screen::height = video_->drawableHeight();
+  Screen::dpiScale = video_->dpiScale();
+}
+
+void Display::PollInput() {
+  Input::BeginFrame();
+  if (!video_) return;
+  events_.clear();
+  video_->PollEvents(events_);
+  using T = video::VideoEvent::Type;
+  for (const auto& e : events_) {
+    switch (e.type) {
+      case T::Quit: quit_ = true; break;
+      case T::Resized: UpdateScreen(); break;
+      case T::PointerDown: Input::PointerPress({e.x, e.y}); break;
+      case T::PointerUp: Input::PointerRelease({e.x, e.y}); break;
+      case T::PointerMove: Input::PointerMove({e.x, e.y}); break;
+      case T::Key: Input::KeyPress(ToKey(e.key)); break;
+      case T::Text: Input::Text(e.text); break;
+      case T::Wheel: Input::Scroll(e.wheel); break;
+    }
+  }
+  UpdateScreen();
+}
+
+void Display::Render() {
+  video::Renderer* r = video_ ? video_->renderer() : nullptr;
+  if (!r) return;
+  r->BeginFrame();
+  Color bg = Camera::main ? Camera::main->background : Color::Black();
+  r->Clear({bg.r, bg.g, bg.b, 1});
+  static thread_local std::vector<Renderable*> world, canvas;
+  Renderable::Collect(world, canvas);
+  Painter painter(*r, Camera::main);
+  painter.SetSpace(RenderSpace::World);
+  for (Renderable* x : world) x->Draw(painter);
+  painter.SetSpace(RenderSpace::Canvas);
+  for (Renderable* x : canvas) x->Draw(painter);
+  r->SetClip(nullptr);
+  r->EndFrame();
+  video_->Present();
+  ++framesDrawn_;
+}
+
+bool Display::SaveScreenshot(const std::string& pngPath) {
+  video::Renderer* r = video_ ? video_->renderer() : nullptr;
+  return r && framesDrawn_ > 0 && r->SaveLastFrame(pngPath);
+}
+
+}  // namespace gf

@@ -1,0 +1,209 @@
+#include "platform/video/sdl/sdl_video.hpp"
+
+#include <algorithm>
+
+namespace gf::video {
+namespace {
+
+VKey MapKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE: case SDLK_AC_BACK: return VKey::Escape;
+    case SDLK_SPACE: return VKey::Space;
+    case SDLK_a: return VKey::A;
+    case SDLK_s: return VKey::S;
+    case SDLK_d: return VKey::D;
+    case SDLK_DOWN: return VKey::Down;
+    case SDLK_UP: return VKey::Up;
+    case SDLK_LEFT: return VKey::Left;
+    case SDLK_RIGHT: return VKey::Right;
+    case SDLK_F11: return VKey::F11;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VKey::Return;
+    case SDLK_BACKSPACE: return VKey::Backspace;
+    case SDLK_TAB: return VKey::Tab;
+    default: return VKey::Other;
+  }
+}
+
+VideoEvent Simple(VideoEvent::Type t) {
+  VideoEvent e;
+  e.type = t;
+  return e;
+}
+
+void ScaleQualityHint() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
+
+}  // namespace
+
+std::unique_ptr<OffscreenVideo> OffscreenVideo::Create(const VideoOptions& o, std::string* error) {
+  ScaleQualityHint();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    if (error) *error = SDL_GetError();
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  std::unique_ptr<OffscreenVideo> v(new OffscreenVideo());
+  v->renderer_ = std::make_unique<SdlRenderer>(r, s);
+  v->width_ = o.width;
+  v->height_ = o.height;
+  v->step_ = o.fixedStep;
+  return v;
+}
+
+std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::string* error) {
+  // Touch arrives as finger events; the copies SDL would make in both directions are unwanted.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  ScaleQualityHint();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  if (!w) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, rflags);
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);  // no GPU: still playable
+  if (!r) {
+    if (error) *error = SDL_GetError();
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r, &info);
+  std::unique_ptr<WindowVideo> v(new WindowVideo());
+  v->window_ = w;
+  v->renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
+  v->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  v->keepFrames_ = o.keepFrames;
+  v->step_ = o.fixedStep;
+  SDL_StartTextInput();
+  return v;
+}
+
+WindowVideo::~WindowVideo() {
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int WindowVideo::drawableWidth() const { return renderer_->outputWidth(); }
+int WindowVideo::drawableHeight() const { return renderer_->outputHeight(); }
+
+float WindowVideo::dpiScale() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w > 0 ? float(drawableWidth()) / float(w) : 1.f;
+}
+
+void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
+  using T = VideoEvent::Type;
+  const float dpi = dpiScale();
+  const float dh = float(drawableHeight()), dw = float(drawableWidth());
+  auto pointer = [&](T type, float wx, float wy) {
+    VideoEvent ev;
+    ev.type = type;
+    ev.x = wx;
+    ev.y = dh - wy;  // SDL counts down from the top; the game counts up from the bottom
+    out.push_back(ev);
+  };
+  switch (e.type) {
+    case SDL_QUIT: out.push_back(Simple(T::Quit)); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Simple(T::Resized));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      pointer(e.type == SDL_MOUSEBUTTONDOWN ? T::PointerDown : T::PointerUp, e.button.x * dpi, e.button.y * dpi);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      pointer(T::PointerMove, e.motion.x * dpi, e.motion.y * dpi);
+      break;
+    case SDL_MOUSEWHEEL: {
+      VideoEvent ev;
+      ev.type = T::Wheel;
+      ev.wheel = e.wheel.preciseY;
+      out.push_back(ev);
+      break;
+    }
+    // One finger is the pointer; others are ignored until it lifts.
+    case SDL_FINGERDOWN:
+      if (fingerDown_) break;
+      fingerDown_ = true;
+      finger_ = e.tfinger.fingerId;
+      pointer(T::PointerDown, e.tfinger.x * dw, e.tfinger.y * dh);
+      break;
+    case SDL_FINGERMOTION:
+      if (fingerDown_ && e.tfinger.fingerId == finger_) pointer(T::PointerMove, e.tfinger.x * dw, e.tfinger.y * dh);
+      break;
+    case SDL_FINGERUP:
+      if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+      fingerDown_ = false;
+      pointer(T::PointerUp, e.tfinger.x * dw, e.tfinger.y * dh);
+      break;
+    case SDL_KEYDOWN: {
+      VideoEvent ev;
+      ev.type = T::Key;
+      ev.key = MapKey(e.key.keysym.sym);
+      if (ev.key == VKey::F11 && !e.key.repeat) ToggleFullscreen();
+      out.push_back(ev);
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      VideoEvent ev;
+      ev.type = T::Text;
+      ev.text = e.text.text;
+      out.push_back(ev);
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowVideo::PollEvents(std::vector<VideoEvent>& out) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e, out);
+}
+
+void WindowVideo::Present() {
+  if (keepFrames_) renderer_->KeepFrame();
+  SDL_RenderPresent(renderer_->sdl());
+}
+
+double WindowVideo::NextFrameSeconds() {
+  Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (lastTick_ == 0) {
+    lastTick_ = now;
+    return step_;
+  }
+  double elapsed = double(now - lastTick_) / double(freq);
+  if (!vsync_ && elapsed < step_) {
+    // Without vsync, do not spin the CPU at hundreds of frames a second.
+    SDL_Delay(Uint32((step_ - elapsed) * 1000.0));
+    now = SDL_GetPerformanceCounter();
+    elapsed = double(now - lastTick_) / double(freq);
+  }
+  lastTick_ = now;
+  return elapsed;
+}
+
+void WindowVideo::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace gf::video

@@ -1,0 +1,46 @@
+// The video backend: output surface, events from the outside and the length of each frame.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video/renderer.hpp"
+#include "platform/video/video_event.hpp"
+
+namespace gf::video {
+
+enum class VideoKind { Null, Offscreen, Window };
+
+struct VideoOptions {
+  int width = 540, height = 960;  // window size in screen units (portrait phone shape)
+  bool vsync = true;
+  bool resizable = true;
+  std::string title = "Gemfall";
+  double fixedStep = 1.0 / 60;  // frame length of the null and offscreen backends
+  bool keepFrames = false;      // window: keep a copy of each frame for a screenshot
+};
+
+class VideoSystem {
+ public:
+  virtual ~VideoSystem() = default;
+
+  // Makes a backend; nothing (with the reason in error) when it cannot start.
+  static std::unique_ptr<VideoSystem> Create(VideoKind kind, const VideoOptions& options, std::string* error = nullptr);
+
+  virtual VideoKind kind() const = 0;
+  // Appends every event since the last call.
+  virtual void PollEvents(std::vector<VideoEvent>& out) = 0;
+  // Drawable size in pixels and its ratio to the window's logical size.
+  virtual int drawableWidth() const = 0;
+  virtual int drawableHeight() const = 0;
+  virtual float dpiScale() const = 0;
+  // Nothing for the null backend, which draws nothing.
+  virtual Renderer* renderer() = 0;
+  // Shows the frame drawn since the last call.
+  virtual void Present() = 0;
+  // Real seconds the next frame stands for: fixed for null and offscreen, measured for a window.
+  virtual double NextFrameSeconds() = 0;
+  virtual void ToggleFullscreen() {}
+};
+
+}  // namespace gf::video
