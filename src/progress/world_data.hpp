@@ -12,6 +12,8 @@ class WorldData : public gf::Component {
 
   gf::GameObject* groupparent[5] = {};
   int dem = 0;
+  // The level button template; its name contains "level1".
+  gf::PrefabRef levelButton;
 
   void Start() override;
 };

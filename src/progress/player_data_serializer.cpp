@@ -1,0 +1,171 @@
+#include "progress/player_data_serializer.hpp"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <sstream>
+
+#include "engine/engine.hpp"
+#include "platform/settings/player_prefs.hpp"
+
+namespace {
+
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+  if (!text) return false;
+  const char* end = text + std::strlen(text);
+  while (text < end && (*text == ' ' || *text == '\t')) ++text;
+  if (text < end && *text == '+') ++text;
+  auto [p, ec] = std::from_chars(text, end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool ParseBool(const char* text, bool& out) {
+  if (!text) return false;
+  std::string s = text;
+  for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (s == "true") { out = true; return true; }
+  if (s == "false") { out = false; return true; }
+  return false;
+}
+
+// One <Map> element; false when a field is missing or not a number.
+bool ReadMap(const pugi::xml_node& node, Player& p) {
+  if (!ParseNumber(node.attribute("Level").value(), p.Level)) return false;
+  p.Name = node.attribute("Name").value();
+  if (!ParseBool(node.attribute("Locked").value(), p.UnLocked)) return false;
+  if (!ParseNumber(node.attribute("Stars").value(), p.Stars)) return false;
+  if (!ParseNumber(node.attribute("HightScore").value(), p.HightScore)) return false;
+  return true;
+}
+
+// The element's own name without a namespace prefix.
+std::string_view LocalName(const pugi::xml_node& n) {
+  std::string_view name = n.name();
+  auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node Child(const pugi::xml_node& parent, std::string_view name) {
+  for (auto c : parent.children())
+    if (c.type() == pugi::node_element && LocalName(c) == name) return c;
+  return {};
+}
+
+// Every well-formed <Map> of a document, even when the rest of it is damaged.
+std::vector<Player> Salvage(const std::string& text) {
+  std::vector<Player> out;
+  pugi::xml_document doc;
+  // A truncated record still yields the elements before the cut.
+  doc.load_string(text.c_str(), pugi::parse_default);
+  for (auto node : doc.select_nodes("//*[local-name()='Map']")) {
+    Player p;
+    if (ReadMap(node.node(), p)) out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string PlayerDataSerializer::ToXml(const std::vector<Player>& maps, const std::string& key) {
+  pugi::xml_document doc;
+  auto decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "utf-8";
+  auto root = doc.append_child("WorldMap");
+  auto list = root.append_child("Maps");
+  for (const auto& p : maps) {
+    auto m = list.append_child("Map");
+    m.append_attribute("Level") = p.Level;
+    if (!p.Name.empty()) m.append_attribute("Name") = p.Name.c_str();
+    m.append_attribute("Locked") = p.UnLocked ? "true" : "false";
+    m.append_attribute("Stars") = p.Stars;
+    m.append_attribute("HightScore") = std::to_string(p.HightScore).c_str();
+  }
+  root.append_child("key").text() = key.c_str();
+  std::ostringstream os;
+  doc.save(os, "", pugi::format_raw);
+  return os.str();
+}
+
+std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string& xml) {
+  pugi::xml_document doc;
+  if (!doc.load_string(xml.c_str())) return std::nullopt;
+  auto root = doc.document_element();
+  if (!root || LocalName(root) != "WorldMap") return std::nullopt;
+  auto list = Child(root, "Maps");
+  if (!list) return std::nullopt;
+  std::vector<Player> out;
+  for (auto node : list.children()) {
+    if (node.type() != pugi::node_element) continue;
+    if (LocalName(node) != "Map") return std::nullopt;
+    Player p;
+    if (!ReadMap(node, p)) return std::nullopt;
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+std::vector<Player> PlayerDataSerializer::LoadPref() const {
+  auto parsed = Parse(gf::PlayerPrefs::GetString(key, ""));
+  return parsed ? *parsed : std::vector<Player>{};
+}
+
+void PlayerDataSerializer::SavePref() const { gf::PlayerPrefs::SetString(key, ToXml(Maps, key)); }
+
+void PlayerDataSerializer::Update(int lv, const Player& map) {
+  if (lv < 1 || lv > static_cast<int>(Maps.size())) {
+    gf::Log::Error("<color=orange>Progress record has no entry for level " + std::to_string(lv) +
+                   "</color>");
+    return;
+  }
+  Maps[lv - 1] = map;
+  SavePref();
+}
+
+std::vector<Player> PlayerDataSerializer::EnsureRecord() {
+  const std::string key = "DATA";
+  auto seedText = gf::Resources::LoadText(kSeedResource);
+  auto seed = seedText ? Parse(*seedText) : std::nullopt;
+
+  bool firstTime = true;
+  ParseBool(gf::PlayerPrefs::GetString("FIRSSSTTIME", "True").c_str(), firstTime);
+  if (firstTime) {
+    if (seedText) gf::PlayerPrefs::SetString(key, *seedText);
+    gf::PlayerPrefs::SetString("FIRSSSTTIME", "False");
+  }
+
+  std::string stored = gf::PlayerPrefs::GetString(key, "");
+  auto parsed = Parse(stored);
+  if (parsed && static_cast<int>(parsed->size()) >= kLevels) return *parsed;
+
+  // Missing, unreadable or short: rebuild from the seed and carry over what can be read.
+  if (!seed || static_cast<int>(seed->size()) < kLevels) {
+    gf::Log::Error("<color=orange>Shipped level record is missing or short; progress kept as is</color>");
+    return parsed ? *parsed : std::vector<Player>{};
+  }
+  std::vector<Player> rebuilt = *seed;
+  std::vector<Player> readable = parsed ? *parsed : Salvage(stored);
+  int carried = 0;
+  for (const auto& p : readable) {
+    if (p.Level < 1 || p.Level > static_cast<int>(rebuilt.size())) continue;
+    Player& dst = rebuilt[p.Level - 1];
+    dst.UnLocked = dst.UnLocked || p.UnLocked;
+    dst.Stars = std::max(dst.Stars, std::clamp(p.Stars, 0, 3));
+    dst.HightScore = std::max(dst.HightScore, p.HightScore);
+    ++carried;
+  }
+  // Whatever was won opens the level after it, as a recorded win would have.
+  for (size_t i = 0; i + 1 < rebuilt.size(); ++i)
+    if (rebuilt[i].Stars > 0) rebuilt[i + 1].UnLocked = true;
+  if (!stored.empty()) gf::PlayerPrefs::SetString(kBackupKey, stored);
+  gf::PlayerPrefs::SetString(key, ToXml(rebuilt, key));
+  gf::Log::Warning("<color=yellow>Level record " +
+                   std::string(stored.empty() ? "was missing" : "was damaged (kept under DATA_BACKUP)") +
+                   "; rebuilt from the shipped record with " + std::to_string(carried) +
+                   " entries carried over</color>");
+  return rebuilt;
+}
