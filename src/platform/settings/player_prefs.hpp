@@ -24,8 +24,8 @@ class PlayerPrefs {
   // Writes are already durable; this is the explicit checkpoint asked for after a switch change.
   static void Save();
 
-  // Opens (or creates) the store at path, closing any open one. False only when no store can be
-  // used there at all; reads then give defaults and writes are dropped with a log line.
+  // Opens (or creates) the store at path, closing any open one. False only when no file can be
+  // used there at all; play then goes on with a store kept in memory for this run (logged).
   static bool Open(const std::string& path);
   static void Close();
   static bool IsOpen();

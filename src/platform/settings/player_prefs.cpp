@@ -1,0 +1,149 @@
+#include "platform/settings/player_prefs.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/settings/settings_store.hpp"
+
+namespace fs = std::filesystem;
+
+namespace gf {
+namespace {
+
+struct PrefsState {
+  std::recursive_mutex mu;
+  SettingsStore store;
+  std::string defaultDir;
+  PlayerPrefs::LogSink sink;
+};
+
+PrefsState& S() {
+  static PrefsState s;
+  return s;
+}
+
+void Write(int level, std::string_view text) {
+  auto& s = S();
+  if (s.sink) {
+    s.sink(level, text);
+    return;
+  }
+  static const char* names[] = {"info", "warning", "error"};
+  std::fprintf(stderr, "[%s] %.*s\n", names[level < 0 ? 0 : level > 2 ? 2 : level], int(text.size()), text.data());
+}
+
+// Opens the default store the first time anything touches the settings.
+SettingsStore& Store() {
+  auto& s = S();
+  if (!s.store.isOpen()) PlayerPrefs::Open(PlayerPrefs::DefaultPath());
+  return s.store;
+}
+
+void Failed(const char* what, const std::string& key) {
+  Write(2, std::string("settings: ") + what + " '" + key + "' failed: " + S().store.lastError());
+}
+
+}  // namespace
+
+std::string PlayerPrefs::DefaultPath() {
+  std::lock_guard lock(S().mu);
+  std::string dir = S().defaultDir;
+  if (dir.empty()) {
+    // The same data folder the rest of the game uses.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg) dir = (fs::path(xdg) / "gemfall").string();
+    else if (home && *home) dir = (fs::path(home) / ".local/share/gemfall").string();
+    else dir = (fs::temp_directory_path() / "gemfall").string();
+  }
+  return (fs::path(dir) / "settings.db").string();
+}
+
+void PlayerPrefs::SetDefaultDirectory(std::string dir) {
+  std::lock_guard lock(S().mu);
+  S().defaultDir = std::move(dir);
+}
+
+void PlayerPrefs::SetLogSink(LogSink sink) {
+  std::lock_guard lock(S().mu);
+  S().sink = std::move(sink);
+}
+
+bool PlayerPrefs::Open(const std::string& path) {
+  auto& s = S();
+  std::lock_guard lock(s.mu);
+  if (s.store.Open(path, Write)) return true;
+  Write(2, "settings: keeping this run's settings in memory only; nothing will be remembered");
+  s.store.OpenInMemory();
+  return false;
+}
+
+void PlayerPrefs::Close() {
+  std::lock_guard lock(S().mu);
+  S().store.Close();
+}
+
+bool PlayerPrefs::IsOpen() {
+  std::lock_guard lock(S().mu);
+  return S().store.isOpen();
+}
+
+std::string PlayerPrefs::Path() {
+  std::lock_guard lock(S().mu);
+  return S().store.path();
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int def) {
+  std::lock_guard lock(S().mu);
+  return Store().GetInt(key).value_or(def);
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float def) {
+  std::lock_guard lock(S().mu);
+  return Store().GetFloat(key).value_or(def);
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, std::string def) {
+  std::lock_guard lock(S().mu);
+  auto v = Store().GetString(key);
+  return v ? std::move(*v) : std::move(def);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+  std::lock_guard lock(S().mu);
+  return Store().Has(key);
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  std::lock_guard lock(S().mu);
+  if (!Store().SetInt(key, value)) Failed("writing", key);
+}
+
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+  std::lock_guard lock(S().mu);
+  if (!Store().SetFloat(key, value)) Failed("writing", key);
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  std::lock_guard lock(S().mu);
+  if (!Store().SetString(key, value)) Failed("writing", key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+  std::lock_guard lock(S().mu);
+  if (!Store().Delete(key)) Failed("deleting", key);
+}
+
+void PlayerPrefs::DeleteAll() {
+  std::lock_guard lock(S().mu);
+  if (!Store().DeleteAll()) Failed("erasing", "all");
+}
+
+void PlayerPrefs::Save() {
+  std::lock_guard lock(S().mu);
+  if (!Store().Checkpoint()) Failed("saving", Store().path());
+}
+
+}  // namespace gf

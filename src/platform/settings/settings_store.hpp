@@ -1,0 +1,69 @@
+// One SQLite file of typed settings: the durable store behind PlayerPrefs.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gf {
+
+class SettingsStore {
+ public:
+  enum class Kind { Int = 0, Float = 1, String = 2 };
+  using LogSink = std::function<void(int level, std::string_view text)>;
+
+  SettingsStore() = default;
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // Opens or creates the file. A file that is not a readable store of ours is renamed aside
+  // ("<name>.damaged-YYYYMMDD-HHMMSS") and a fresh one is made. False when no file works there.
+  bool Open(const std::string& path, const LogSink& log);
+  // A store for this run only, for when the data folder cannot hold one.
+  bool OpenInMemory();
+  void Close();
+  bool isOpen() const { return db_ != nullptr; }
+  const std::string& path() const { return path_; }
+  // Where the last Open moved a damaged file, or empty.
+  const std::string& movedAsideTo() const { return movedTo_; }
+
+  // Absent, or stored with another kind: nothing.
+  std::optional<int> GetInt(const std::string& key);
+  std::optional<float> GetFloat(const std::string& key);
+  std::optional<std::string> GetString(const std::string& key);
+  bool Has(const std::string& key);
+
+  // True once the write is committed to disk.
+  bool SetInt(const std::string& key, int value);
+  bool SetFloat(const std::string& key, float value);
+  bool SetString(const std::string& key, const std::string& value);
+  bool Delete(const std::string& key);
+  bool DeleteAll();
+  // Folds the write-ahead log into the main file.
+  bool Checkpoint();
+
+  // The last SQLite error text.
+  std::string lastError() const;
+
+ private:
+  bool OpenFile(const std::string& path, std::string& why);
+  bool Prepare();
+  sqlite3_stmt* Find(const std::string& key, Kind kind);
+  bool Put(const std::string& key, Kind kind, const std::function<void(sqlite3_stmt*)>& bindValue);
+  bool Step(sqlite3_stmt* st);
+  void Finalize();
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* del_ = nullptr;
+  sqlite3_stmt* clear_ = nullptr;
+  std::string path_;
+  std::string movedTo_;
+};
+
+}  // namespace gf

@@ -1,0 +1,267 @@
+// The player's stored settings: typed values, defaults, erasing, and surviving damage and kills.
+#include "platform/settings/player_prefs.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/settings/settings_store.hpp"
+#include <sqlite3.h>
+
+namespace fs = std::filesystem;
+using gf::PlayerPrefs;
+
+namespace {
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("gemfall-prefs-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "settings.db").string();
+    logs_.clear();
+    PlayerPrefs::SetLogSink([this](int level, std::string_view text) { logs_.emplace_back(level, std::string(text)); });
+  }
+  void TearDown() override {
+    PlayerPrefs::Close();
+    PlayerPrefs::SetLogSink(nullptr);
+    fs::remove_all(dir_);
+  }
+  std::vector<fs::path> Aside() const {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("settings.db.damaged-", 0) == 0) out.push_back(e.path());
+    return out;
+  }
+  static std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path dir_;
+  std::string path_;
+  std::vector<std::pair<int, std::string>> logs_;
+};
+
+TEST_F(PrefsTest, ValuesKeepTheirTypeAndAbsentOrMistypedKeysGiveTheDefault) {
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  PlayerPrefs::SetInt("CoinInGame", -10);
+  PlayerPrefs::SetInt("max", INT_MAX);
+  PlayerPrefs::SetInt("min", INT_MIN);
+  PlayerPrefs::SetFloat("volume", 0.125f);
+  PlayerPrefs::SetString("FIRSSSTTIME", "True");
+  PlayerPrefs::SetString("empty", "");
+  PlayerPrefs::SetString("DATA", "<Players>\n  <P Name=\"1-01\" />\n</Players> ünï");
+  // Keys are data, never part of the statement.
+  PlayerPrefs::SetInt("x'); DROP TABLE prefs; --", 7);
+
+  // Reopening proves the values came from the file, not a cache.
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame", 5), -10);
+  EXPECT_EQ(PlayerPrefs::GetInt("max"), INT_MAX);
+  EXPECT_EQ(PlayerPrefs::GetInt("min"), INT_MIN);
+  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.125f);
+  EXPECT_EQ(PlayerPrefs::GetString("FIRSSSTTIME", "False"), "True");
+  EXPECT_EQ(PlayerPrefs::GetString("empty", "dflt"), "");
+  EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
+  EXPECT_EQ(PlayerPrefs::GetString("DATA"), "<Players>\n  <P Name=\"1-01\" />\n</Players> ünï");
+  EXPECT_EQ(PlayerPrefs::GetInt("x'); DROP TABLE prefs; --"), 7);
+
+  struct Case {
+    const char* key;
+    int intDef;
+    float floatDef;
+    const char* stringDef;
+    int wantInt;
+    float wantFloat;
+    std::string wantString;
+  };
+  const Case cases[] = {
+      {"absent", 100, 2.5f, "0", 100, 2.5f, "0"},          // absent: every read gives its default
+      {"volume", 3, 9.f, "s", 3, 0.125f, "s"},             // a float is no int or string
+      {"FIRSSSTTIME", 3, 9.f, "s", 3, 9.f, "True"},        // a string is no number, even "True"
+      {"CoinInGame", 3, 9.f, "s", -10, 9.f, "s"},          // an int is no float or string
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, c.intDef), c.wantInt);
+    EXPECT_EQ(PlayerPrefs::GetFloat(c.key, c.floatDef), c.wantFloat);
+    EXPECT_EQ(PlayerPrefs::GetString(c.key, c.stringDef), c.wantString);
+  }
+  EXPECT_FALSE(PlayerPrefs::HasKey("absent"));
+
+  // Writing another type replaces the value and its type.
+  PlayerPrefs::SetString("CoinInGame", "lots");
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame", 1), 1);
+  EXPECT_EQ(PlayerPrefs::GetString("CoinInGame"), "lots");
+}
+
+TEST_F(PrefsTest, DeleteKeyAndEraseAllAreDurable) {
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  for (const char* k : {"MUSIC", "SOUND", "WORLD"}) PlayerPrefs::SetInt(k, 1);
+  PlayerPrefs::DeleteKey("SOUND");
+  PlayerPrefs::DeleteKey("never-there");
+  EXPECT_TRUE(PlayerPrefs::HasKey("MUSIC"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("SOUND"));
+  EXPECT_EQ(PlayerPrefs::GetInt("SOUND", 4), 4);
+
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::Save();
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  for (const char* k : {"MUSIC", "SOUND", "WORLD"}) EXPECT_FALSE(PlayerPrefs::HasKey(k)) << k;
+  // Still usable after erasing.
+  PlayerPrefs::SetInt("MUSIC", 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("MUSIC", 1), 0);
+  EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(PrefsTest, OpensOnFirstUseInTheDefaultFolder) {
+  PlayerPrefs::Close();
+  PlayerPrefs::SetDefaultDirectory((dir_ / "data").string());
+  PlayerPrefs::SetInt("WORLD", 2);
+  EXPECT_EQ(PlayerPrefs::Path(), (dir_ / "data" / "settings.db").string());
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "settings.db"));
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("WORLD"), 2);
+  PlayerPrefs::SetDefaultDirectory("");
+}
+
+// A child writes an increasing counter and reports each value once SetInt has returned; it is
+// killed at a random moment. Whatever the moment, the store must open and hold the last
+// reported value (or the one after it, written but not yet reported).
+TEST_F(PrefsTest, KilledWriterNeverLosesAnAcknowledgedWrite) {
+  std::random_device rd;
+  const unsigned seed = rd();
+  std::mt19937 rng(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::uniform_int_distribution<int> delayUs(0, 40000);
+
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    PlayerPrefs::Close();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      PlayerPrefs::Open(path_);
+      // Start from what is there, so every trial keeps counting up.
+      for (int i = PlayerPrefs::GetInt("counter") + 1;; ++i) {
+        PlayerPrefs::SetInt("counter", i);
+        PlayerPrefs::SetString("counter-text", std::string(size_t(i % 500), 'x'));
+        if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+      }
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    int last = -1, v = 0;
+    while (read(fds[0], &v, sizeof v) == sizeof v) last = v;
+    close(fds[0]);
+
+    ASSERT_TRUE(PlayerPrefs::Open(path_));
+    const int stored = PlayerPrefs::GetInt("counter", 0);
+    if (last >= 0) {
+      EXPECT_GE(stored, last);
+      EXPECT_LE(stored, last + 1);
+    }
+    EXPECT_TRUE(Aside().empty());
+  }
+  EXPECT_TRUE(logs_.empty()) << logs_.front().second;
+}
+
+// Writes a real store with enough rows to span many pages, then spoils it.
+void MakeStore(const std::string& path) {
+  gf::SettingsStore s;
+  ASSERT_TRUE(s.Open(path, nullptr));
+  for (int i = 0; i < 400; ++i) s.SetString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
+  s.Close();  // the last close folds the log into the main file
+}
+
+// A valid SQLite file whose tables are not ours.
+void MakeForeign(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST_F(PrefsTest, ADamagedFileIsMovedAsideAndPlayGoesOnWithAFreshStore) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> spoil;
+  };
+  const Case cases[] = {
+      {"garbage", [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x5a'); }},
+      {"truncated",
+       [](const std::string& p) {
+         MakeStore(p);
+         fs::resize_file(p, fs::file_size(p) / 2 + 100);
+       }},
+      {"scribbled pages",
+       [](const std::string& p) {
+         MakeStore(p);
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096 * 3 + 10);
+         f << std::string(3000, '\xff');
+       }},
+      {"another program's tables",
+       [](const std::string& p) { MakeForeign(p, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+      {"settings table of another shape",
+       [](const std::string& p) { MakeForeign(p, "CREATE TABLE prefs(name TEXT, value TEXT)"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::Close();
+    for (auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    logs_.clear();
+    c.spoil(path_);
+    const std::string before = ReadAll(path_);
+
+    EXPECT_TRUE(PlayerPrefs::Open(path_));
+    auto aside = Aside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadAll(aside[0]), before);  // kept as it was, for a look later
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].second.find(aside[0].string()), std::string::npos) << logs_[0].second;
+
+    // The fresh store starts empty and keeps what is written to it.
+    EXPECT_FALSE(PlayerPrefs::HasKey("key1"));
+    PlayerPrefs::SetInt("MUSIC", 1);
+    PlayerPrefs::Close();
+    EXPECT_TRUE(PlayerPrefs::Open(path_));
+    EXPECT_EQ(PlayerPrefs::GetInt("MUSIC"), 1);
+    EXPECT_EQ(Aside().size(), 1u);
+  }
+}
+
+TEST_F(PrefsTest, WithNowhereToKeepAFileTheRunStillHasSettings) {
+  std::ofstream(dir_ / "blocker") << "a file where the folder should be";
+  const std::string path = (dir_ / "blocker" / "settings.db").string();
+  EXPECT_FALSE(PlayerPrefs::Open(path));
+  ASSERT_FALSE(logs_.empty());
+  EXPECT_EQ(logs_.back().first, 2);
+  PlayerPrefs::SetInt("SOUND", 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("SOUND"), 1);
+  EXPECT_EQ(ReadAll(dir_ / "blocker"), "a file where the folder should be");
+}
+
+}  // namespace
