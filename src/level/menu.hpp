@@ -60,6 +60,8 @@ class Menu : public gf::Component {
   gf::GameObject* WinUIObj = nullptr;
   gf::GameObject* LoseUIObj = nullptr;
   gf::GameObject* PauseUIObj = nullptr;
+  gf::GameObject* Swapobj = nullptr;
+  gf::GameObject* LoadingPanel = nullptr;
 
   // ---- operations the board and the boosters call ----
   void Win();                      // the star has reached the bottom
@@ -67,6 +69,7 @@ class Menu : public gf::Component {
   void scoreinc(long s);           // Classic: fill the score bar by s points
   void BonusTimeForProcessing(float t);
   void OpenLose();                 // the level is lost: flags, clock stop, lose panel "On"
+  void OpenPause();                // shows the pause panel (the swap input's pause and back key)
   void UpdateCoinsTextInMain();
   void CheckForActiveAllItem();    // every booster usable, circles and glows hidden
   void CheckForChoosenBtns(int j); // only booster j usable, its circle and glow shown
@@ -86,7 +89,11 @@ class Menu : public gf::Component {
   gf::Routine ComingTime();
   gf::Routine FillBar(long remainder);
   gf::Routine AddTime(float remainder);
+  gf::Routine ShowPanelsLater();
+  gf::Routine ClassicUplevel();
   void ShowTip(const std::string& text, bool hideFirst = true);
   void ClassicCheck();
   void Countdown();
+  static void Open(gf::GameObject* panel);
+  int PlayTimes() const;
 };

@@ -1,0 +1,22 @@
+// The level's calls into the board, the audio players and the platform, in one place.
+#pragma once
+#include <string>
+
+namespace LevelLinks {
+
+enum class Sfx { Click, Pass, Fail, TimeBonus };
+enum class Track { Play, Pause };
+
+void SetInputLock(bool down);        // EditorMatch.down
+void SetTouchPaused(bool paused);    // Touch.isPause
+void ShowStars(int n);               // the star show of the win panel
+void StartClassicLevelUp();          // refilling stops, hints every 5 s, every jewel destroyed
+void PlaySfx(Sfx s);
+void SetMusicVolume(float v);
+void PlayMusic(Track t);
+void OpenUrl(const std::string& url);  // an empty address opens nothing
+
+// The store page link the rating prompt opens; set per build.
+inline std::string UrlStore;
+
+}  // namespace LevelLinks

@@ -1,0 +1,47 @@
+#include "level/level_report.hpp"
+
+#include "board/map_loader.hpp"
+#include "engine/report.hpp"
+#include "level/menu.hpp"
+#include "level/result_panels.hpp"
+#include "progress/data_manager.hpp"
+#include "progress/player_data_serializer.hpp"
+
+namespace {
+// The stored record's entry for the level being played (Arcade), if there is one.
+const Player* StoredEntry(const std::vector<Player>& maps) {
+  const int L = MapLoader::MapPlayer.Level;
+  if (MapLoader::Mode != 1 || L < 1 || L > static_cast<int>(maps.size())) return nullptr;
+  return &maps[L - 1];
+}
+}  // namespace
+
+nlohmann::ordered_json LevelReport() {
+  nlohmann::ordered_json j;
+  PlayerDataSerializer record;
+  const auto maps = record.LoadPref();
+  const Player* entry = StoredEntry(maps);
+  j["mode"] = MapLoader::Mode == 1 ? "arcade" : "classic";
+  j["level"] = MapLoader::MapPlayer.Level;
+  j["score"] = MapLoader::score;
+  j["won"] = Menu::IsWin;
+  j["lost"] = Menu::IsLose;
+  j["timeLeft"] = MapLoader::Mode == 1 ? MapLoader::time : (Menu::Find() ? Menu::Find()->timeForEndless : 0.f);
+  j["gems"] = DataManager::Instance ? DataManager::Instance->Coins() : 0;
+  j["stars"] = entry ? entry->Stars : 0;
+  j["levelBestScore"] = entry ? entry->HightScore : 0;
+  j["classicHighScore"] = StoredClassicHighScore();
+  // The level after this one, as the stored record has it (a win's Next or Home opens it).
+  int nextLevel = MapLoader::MapPlayer.Level + 1;
+  j["nextLevelOpen"] = MapLoader::Mode == 1 && nextLevel <= static_cast<int>(maps.size()) &&
+                       maps[nextLevel - 1].UnLocked;
+  return j;
+}
+
+void RegisterLevelReport() {
+  for (const char* field : {"mode", "level", "score", "won", "lost", "timeLeft", "gems", "stars",
+                            "levelBestScore", "classicHighScore", "nextLevelOpen"}) {
+    std::string name = field;
+    gf::Report::Set(name, [name] { return LevelReport()[name]; });
+  }
+}

@@ -1,0 +1,231 @@
+#include "level/result_panels.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "board/map_loader.hpp"
+#include "level/level_links.hpp"
+#include "level/menu.hpp"
+#include "level/number_text.hpp"
+#include "platform/settings/player_prefs.hpp"
+#include "progress/data_loader.hpp"
+#include "progress/data_manager.hpp"
+#include "progress/player_data_serializer.hpp"
+#include "progress/world_data.hpp"
+
+namespace {
+
+void MusicBack() { LevelLinks::SetMusicVolume(static_cast<float>(gf::PlayerPrefs::GetInt("MUSIC", 0))); }
+void Click() { LevelLinks::PlaySfx(LevelLinks::Sfx::Click); }
+void Load(const char* scene) { gf::World::Get().LoadScene(scene); }
+
+void ToMapOfLevel(int level) {
+  WorldData::world = std::clamp(WorldOfLevel(level), 0, 2);
+  Load(GlobalConsts::SCENE_MAP_SELECT);
+}
+
+}  // namespace
+
+int StarsForScore(int64_t score) {
+  if (score > 50000) return 3;
+  if (score > 35000) return 2;
+  return 1;
+}
+
+int64_t TimeBonusFor(float secondsLeft) {
+  return static_cast<int64_t>(std::trunc(secondsLeft)) * 500;
+}
+
+int32_t ClampToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+int64_t StoredClassicHighScore() {
+  const std::string text = gf::PlayerPrefs::GetString("ClassicHightScore", "0");
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size()) {
+    gf::Log::Warning("<color=yellow>Stored Classic high score \"" + text + "\" is not a number; read as 0</color>");
+    return 0;
+  }
+  return v;
+}
+
+void classicmode() {
+  Player p;
+  p.HightScore = StoredClassicHighScore();
+  p.Level = 1;
+  p.Stars = 0;
+  p.UnLocked = true;
+  p.Name = "classic";
+  MapLoader::MapPlayer = p;
+  MapLoader::Mode = 0;
+  MapLoader::score = 0;
+  Load(GlobalConsts::SCENE_PLAY);
+}
+
+// ---------------------------------------------------------------- win
+
+void WinUI::OnEnable() {
+  if (gems) gems->SetActive(false);
+  isLoaddonee = false;
+  LevelLinks::SetMusicVolume(0);
+  LevelLinks::PlaySfx(LevelLinks::Sfx::Pass);
+  CoinsReward = coinRewardFinal = MapLoader::coinRewardBase;
+  LevelLinks::SetInputLock(true);
+  CoinsRewardtxt = FormatN0(CoinsReward);
+  timeBonus = TimeBonusFor(MapLoader::time);
+  score = MapLoader::score + timeBonus;
+  scoreTxt = FormatN0(score);
+  timeBonusTxt = FormatN0(timeBonus);
+  if (MapLoader::MapPlayer.HightScore < score) {
+    hiScoreTxt = FormatN0(score);
+    gf::PlayerPrefs::SetInt("Best", ClampToInt32(score));
+  } else {
+    hiScoreTxt = FormatN0(MapLoader::MapPlayer.HightScore);
+  }
+  setStar(score);
+}
+
+int WinUI::setStar(int64_t finalScore) {
+  const int n = StarsForScore(finalScore);
+  stars = n;
+  LevelLinks::ShowStars(n);
+  coinRewardFinal = CoinsReward * n;
+  if (!isLoaddonee) {
+    isLoaddonee = true;
+    CoinsRewardtxt = FormatN0(coinRewardFinal);
+    if (DataManager::Instance) DataManager::Instance->AddCoins(coinRewardFinal);
+    StartCoroutine(RatingPrompt(MapLoader::MapPlayer.Level));
+  }
+  return n;
+}
+
+gf::Routine WinUI::RatingPrompt(int level) {
+  co_await gf::RealSeconds(1);
+  if (level % 10 == 0) LevelLinks::OpenUrl(LevelLinks::UrlStore);
+}
+
+std::string WinUI::SavePlayer() {
+  Player& mp = MapLoader::MapPlayer;
+  const int L = mp.Level;
+  mp.HightScore = std::max(mp.HightScore, score);
+  mp.Stars = std::max(mp.Stars, setStar(score));
+
+  PlayerDataSerializer record;
+  record.Maps = PlayerDataSerializer::EnsureRecord();
+  if (L >= PlayerDataSerializer::kLevels) {
+    record.Update(L, mp);
+    gf::PlayerPrefs::SetInt("bestlevels", PlayerDataSerializer::kLevels);
+    return GlobalConsts::SCENE_HOME;
+  }
+  auto& list = DataLoader::DataPlayer;
+  // Started straight into a level: the in-memory list has not been read yet.
+  if (static_cast<int>(list.size()) < PlayerDataSerializer::kLevels) list = record.Maps;
+  if (L >= 1 && L <= static_cast<int>(list.size())) list[L - 1] = mp;
+  record.Update(L, mp);
+  if (L >= 0 && L < static_cast<int>(record.Maps.size())) {
+    Player next = record.Maps[L];
+    next.UnLocked = true;
+    record.Update(L + 1, next);
+    if (L < static_cast<int>(list.size())) list[L].UnLocked = true;
+    mp = next;
+  }
+  gf::PlayerPrefs::SetInt("bestlevels", L + 1);
+  return GlobalConsts::SCENE_PLAY;
+}
+
+void WinUI::ClickedNextBtn() {
+  Click();
+  MusicBack();
+  Click();
+  Load(SavePlayer().c_str());
+}
+
+void WinUI::ClickedRestartBtn() {
+  Click();
+  MusicBack();
+  Click();
+  Load(GlobalConsts::SCENE_PLAY);
+}
+
+void WinUI::ClickedHomeBtn() {
+  Click();
+  MusicBack();
+  SavePlayer();
+  ToMapOfLevel(MapLoader::MapPlayer.Level);
+}
+
+// ---------------------------------------------------------------- lose
+
+void LoseUI::OnEnable() {
+  if (gems) gems->SetActive(false);
+  LevelLinks::SetMusicVolume(0);
+  LevelLinks::PlaySfx(LevelLinks::Sfx::Fail);
+  LevelLinks::SetInputLock(true);
+  scoreTxt = FormatN0(MapLoader::score);
+  if (MapLoader::Mode == 1) {
+    hiScoreTxt = FormatN0(MapLoader::MapPlayer.HightScore);
+    return;
+  }
+  if (StoredClassicHighScore() < MapLoader::score)
+    gf::PlayerPrefs::SetString("ClassicHightScore", std::to_string(MapLoader::score));
+  hiScoreTxt = FormatN0(StoredClassicHighScore());
+}
+
+void LoseUI::ClickedRestartBtn() {
+  Click();
+  MusicBack();
+  if (MapLoader::Mode == 1)
+    Load(GlobalConsts::SCENE_PLAY);
+  else
+    classicmode();
+}
+
+void LoseUI::ClickedHomeBtn() {
+  Click();
+  MusicBack();
+  if (MapLoader::Mode == 1)
+    ToMapOfLevel(MapLoader::MapPlayer.Level);
+  else
+    Load(GlobalConsts::SCENE_HOME);
+}
+
+// ---------------------------------------------------------------- pause
+
+void PauseUI::OnEnable() {
+  if (gems) gems->SetActive(false);
+  LevelLinks::PlayMusic(LevelLinks::Track::Pause);
+  LevelLinks::SetInputLock(true);
+  gf::Time::timeScale = 0;
+  Menu::isRun = false;
+  if (RestartBtn && MapLoader::Mode == 0) RestartBtn->SetActive(false);
+}
+
+void PauseUI::ClickedResumeBtn() {
+  Click();
+  if (gems) gems->SetActive(true);
+  LevelLinks::SetInputLock(false);
+  LevelLinks::SetTouchPaused(false);
+  Menu::isRun = true;
+  gf::Time::timeScale = 1;
+  LevelLinks::PlayMusic(LevelLinks::Track::Play);
+  gameObject()->SetActive(false);
+}
+
+void PauseUI::ClickedRestartBtn() {
+  Click();
+  gf::Time::timeScale = 1;
+  Load(GlobalConsts::SCENE_PLAY);
+}
+
+void PauseUI::ClickedHomeBtn() {
+  Click();
+  // The time scale stays 0; the next scene sets it back when it starts.
+  if (MapLoader::Mode == 1)
+    ToMapOfLevel(MapLoader::MapPlayer.Level);
+  else
+    Load(GlobalConsts::SCENE_HOME);
+}

@@ -1,0 +1,70 @@
+// The win, lose and pause panels of the play scene, and the Classic chain.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/engine.hpp"
+
+namespace GlobalConsts {
+inline constexpr const char* SCENE_LOADING = "Loading";
+inline constexpr const char* SCENE_HOME = "HomeScene";
+inline constexpr const char* SCENE_WORD_SELECT = "WorldSelect";
+inline constexpr const char* SCENE_MAP_SELECT = "MapSelect";
+inline constexpr const char* SCENE_PLAY = "PlayScene";
+}  // namespace GlobalConsts
+
+// Stars for a final score: 3 above 50,000, 2 above 35,000, else 1.
+int StarsForScore(int64_t score);
+// Whole seconds left x 500.
+int64_t TimeBonusFor(float secondsLeft);
+// A 64-bit score as the 32-bit "Best": clamped, never wrapped.
+int32_t ClampToInt32(int64_t v);
+// The stored "ClassicHightScore"; 0 when absent or not a number.
+int64_t StoredClassicHighScore();
+// A new Classic game from level 1 (home screen, lose panel's Restart).
+void classicmode();
+
+class WinUI : public gf::Component {
+ public:
+  std::string scoreTxt, timeBonusTxt, hiScoreTxt, CoinsRewardtxt;
+  int64_t score = 0;
+  int64_t timeBonus = 0;
+  int CoinsReward = 0;
+  int coinRewardFinal = 0;
+  bool isLoaddonee = false;
+  int stars = 0;  // stars lit by the last grading
+  gf::GameObject* gems = nullptr;
+
+  int setStar(int64_t finalScore);
+  void ClickedNextBtn();
+  void ClickedRestartBtn();
+  void ClickedHomeBtn();
+  // Records the win and unlocks the next level; returns the scene to load next for Next.
+  std::string SavePlayer();
+
+  void OnEnable() override;
+
+ private:
+  gf::Routine RatingPrompt(int level);
+};
+
+class LoseUI : public gf::Component {
+ public:
+  std::string scoreTxt, hiScoreTxt, CoinsRewardtxt;
+  gf::GameObject* gems = nullptr;
+
+  void ClickedRestartBtn();
+  void ClickedHomeBtn();
+  void OnEnable() override;
+};
+
+class PauseUI : public gf::Component {
+ public:
+  gf::GameObject* RestartBtn = nullptr;
+  gf::GameObject* gems = nullptr;
+
+  void ClickedResumeBtn();
+  void ClickedRestartBtn();
+  void ClickedHomeBtn();
+  void OnEnable() override;
+};
