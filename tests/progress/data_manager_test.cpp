@@ -1,0 +1,95 @@
+// The gem wallet: reading and writing through the store, first-launch defaults, one Instance.
+#include <gtest/gtest.h>
+
+#include "progress/data_manager.hpp"
+#include "store_fixture.hpp"
+
+using gf::PlayerPrefs;
+
+class Wallet : public StoreFixture {
+ protected:
+  DataManager* Make(int coins = 100, bool isTest = false) {
+    auto* obj = gf::GameObject::Create("DataManager");
+    obj->SetActive(false);
+    auto* dm = obj->AddComponent<DataManager>();
+    dm->initialCoins = coins;
+    dm->isTest = isTest;
+    obj->SetActive(true);
+    return dm;
+  }
+  void TearDown() override {
+    StoreFixture::TearDown();
+    DataManager::Instance = nullptr;
+  }
+};
+
+TEST_F(Wallet, FirstLaunchWritesItsDefaultsOnce) {
+  auto* dm = Make(100);
+  EXPECT_EQ(dm->Coins(), 100);
+  EXPECT_FALSE(PlayerPrefs::HasKey("CoinInGame"));  // nothing stored until the first change
+  EXPECT_EQ(PlayerPrefs::GetInt("worldplayinga"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("WORLD", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("fidfgfudnch", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetString("FIRSSSTTIME"), "True");
+  EXPECT_EQ(PlayerPrefs::GetInt("MUSIC"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("SOUND"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("fecisrtimeeddfdfdlaudnch"), 1);
+
+  // The player switches music off and copies the record; a later start keeps both.
+  PlayerPrefs::SetInt("MUSIC", 0);
+  PlayerPrefs::SetString("FIRSSSTTIME", "False");
+  dm->gameObject()->SetActive(false);
+  dm->gameObject()->SetActive(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("MUSIC"), 0);
+  EXPECT_EQ(PlayerPrefs::GetString("FIRSSSTTIME"), "False");
+}
+
+TEST_F(Wallet, ChangesAreWrittenThroughAndTold) {
+  auto* dm = Make(20);
+  std::vector<int> told;
+  DataManager::CoinsUpdated.push_back([&](int v) { told.push_back(v); });
+  dm->RemoveCoins(30);
+  EXPECT_EQ(dm->Coins(), -10);
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), -10);
+  dm->AddCoins(63);
+  dm->AddPlayTimes(1);
+  dm->AddSpinTicket(3);
+  dm->RemoveSpinTicket(1);
+  DataManager::CoinsUpdated.resize(1);
+  EXPECT_EQ(told, (std::vector<int>{-10, 53}));
+  EXPECT_EQ(PlayerPrefs::GetInt("timePlays"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("spinticket"), 2);
+  // A new run reads the stored values, not the initial ones.
+  gf::World::Get().Clear();
+  DataManager::Instance = nullptr;
+  auto* again = Make(100);
+  EXPECT_EQ(again->Coins(), 53);
+  EXPECT_EQ(again->PlayTimes(), 1);
+  EXPECT_EQ(again->SpinTicket(), 2);
+}
+
+TEST_F(Wallet, SecondManagerKeepsTheFirstAndStillDrawsTheBackground) {
+  gf::Random::InitState(7);
+  auto* first = Make();
+  PlayerPrefs::SetInt("EffectThisTime", 99);
+  auto* second = Make();
+  EXPECT_EQ(DataManager::Instance, first);
+  const int effect = PlayerPrefs::GetInt("EffectThisTime");
+  EXPECT_GE(effect, 0);
+  EXPECT_LE(effect, 17);
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_EQ(gf::GameObject::Find("DataManager"), first->gameObject());
+  (void)second;
+}
+
+TEST_F(Wallet, TestSwitchMakesEveryStartAFirstLaunch) {
+  auto* dm = Make(100);
+  dm->AddCoins(50);
+  PlayerPrefs::SetInt("MUSIC", 0);
+  gf::World::Get().Clear();
+  DataManager::Instance = nullptr;
+  auto* again = Make(100, /*isTest=*/true);
+  EXPECT_EQ(again->Coins(), 100);
+  EXPECT_EQ(PlayerPrefs::GetInt("MUSIC"), 1);
+  EXPECT_EQ(PlayerPrefs::GetString("FIRSSSTTIME"), "True");
+}

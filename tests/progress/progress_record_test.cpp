@@ -1,0 +1,143 @@
+// The level progress record: its XML form, first copy from the seed, and recovery of damage.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "progress/data_loader.hpp"
+#include "store_fixture.hpp"
+
+using Record = PlayerDataSerializer;
+
+TEST(ProgressXml, WritesTheRecordFormat) {
+  std::vector<Player> maps = {{1, "1-01", true, 3, 61500}, {2, "", false, 0, 0}};
+  EXPECT_EQ(Record::ToXml(maps),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><WorldMap><Maps>"
+            "<Map Level=\"1\" Name=\"1-01\" Locked=\"true\" Stars=\"3\" HightScore=\"61500\"/>"
+            "<Map Level=\"2\" Locked=\"false\" Stars=\"0\" HightScore=\"0\"/>"
+            "</Maps><key>DATA</key></WorldMap>");
+}
+
+TEST(ProgressXml, RoundTripsIncludingLargeScores) {
+  std::vector<Player> maps = {{1, "1-01", true, 3, 9'000'000'000'000LL}, {2, "1-02", false, 0, 0},
+                              {3, "", true, 1, 35001}};
+  auto back = Record::Parse(Record::ToXml(maps));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, maps);
+}
+
+TEST(ProgressXml, ReadsLockedAttributeWithoutInverting) {
+  auto maps = Record::Parse(
+      "<?xml version=\"1.0\"?>\n<WorldMap xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+      "  <Maps>\n    <Map Level=\"1\" Name=\"1-01\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\" />\n"
+      "    <Map Level=\"2\" Name=\"1-02\" Locked=\"false\" Stars=\"0\" HightScore=\"0\" />\n  </Maps>\n"
+      "  <key>DATA</key>\n</WorldMap>\n");
+  ASSERT_TRUE(maps);
+  ASSERT_EQ(maps->size(), 2u);
+  EXPECT_TRUE((*maps)[0].UnLocked);
+  EXPECT_FALSE((*maps)[1].UnLocked);
+  EXPECT_EQ((*maps)[0].Stars, 2);
+  EXPECT_EQ((*maps)[0].HightScore, 40000);
+}
+
+TEST(ProgressXml, RejectsTextThatIsNotARecord) {
+  for (const char* bad : {"", "garbage", "<WorldMap><Maps><Map Level=\"x\" Locked=\"true\" Stars=\"0\" "
+                                         "HightScore=\"0\"/></Maps></WorldMap>",
+                          "<Other/>", "<WorldMap><Maps><Map Level=\"1\" Locked=\"maybe\" Stars=\"0\" "
+                                      "HightScore=\"0\"/></Maps></WorldMap>"})
+    EXPECT_FALSE(Record::Parse(bad)) << bad;
+}
+
+using ProgressStore = StoreFixture;
+
+TEST_F(ProgressStore, FirstOpeningCopiesTheSeedOnce) {
+  auto maps = Record::EnsureRecord();
+  ASSERT_EQ(maps.size(), 297u);
+  EXPECT_EQ(gf::PlayerPrefs::GetString("FIRSSSTTIME"), "False");
+  // A later win written to the record survives the next opening.
+  Record r;
+  r.Maps = r.LoadPref();
+  r.Update(2, Player{2, "1-02", true, 2, 40000});
+  auto again = Record::EnsureRecord();
+  EXPECT_EQ(again[1], (Player{2, "1-02", true, 2, 40000}));
+  EXPECT_FALSE(gf::PlayerPrefs::HasKey(Record::kBackupKey));
+}
+
+TEST_F(ProgressStore, UpdateOutsideTheListChangesNothing) {
+  Record r;
+  r.Maps = Record::EnsureRecord();
+  const std::string before = gf::PlayerPrefs::GetString("DATA");
+  r.Update(0, Player{0, "x", true, 3, 1});
+  r.Update(298, Player{298, "x", true, 3, 1});
+  EXPECT_EQ(gf::PlayerPrefs::GetString("DATA"), before);
+}
+
+// A damaged record is rebuilt from the seed, keeps what can be read and the damaged text.
+TEST_F(ProgressStore, DamagedRecordIsRecovered) {
+  auto progressed = SeedMaps();
+  progressed[0] = {1, "1-01", true, 3, 61500};
+  progressed[1] = {2, "1-02", true, 1, 20000};
+  progressed[2] = {3, "1-03", true, 0, 0};
+  const std::string full = Record::ToXml(progressed);
+  const std::string truncated = full.substr(0, full.find("<Map Level=\"5\"") + 20);
+  const std::string shortRecord =
+      Record::ToXml(std::vector<Player>(progressed.begin(), progressed.begin() + 50));
+
+  struct Case {
+    const char* what;
+    std::string stored;
+    bool carries;  // the three played levels can be read back
+  } cases[] = {
+      {"missing", "", false},
+      {"garbage", "\x01\x02 not xml at all", false},
+      {"truncated", truncated, true},
+      {"short", shortRecord, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gf::PlayerPrefs::DeleteAll();
+    gf::PlayerPrefs::SetString("FIRSSSTTIME", "False");
+    if (!c.stored.empty()) gf::PlayerPrefs::SetString("DATA", c.stored);
+    std::string logged;
+    int id = gf::Log::AddListener([&](gf::LogLevel, std::string_view t) { logged += t; });
+
+    auto maps = Record::EnsureRecord();
+    gf::Log::RemoveListener(id);
+
+    ASSERT_EQ(maps.size(), 297u);
+    auto stored = Record::Parse(gf::PlayerPrefs::GetString("DATA"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, maps);
+    EXPECT_EQ(gf::PlayerPrefs::GetString(Record::kBackupKey), c.stored);
+    EXPECT_NE(logged.find("rebuilt"), std::string::npos);
+    EXPECT_EQ(maps[296].Name, "3-99");
+    if (c.carries) {
+      EXPECT_EQ(maps[0], progressed[0]);
+      EXPECT_EQ(maps[1], progressed[1]);
+      EXPECT_TRUE(maps[2].UnLocked);
+      EXPECT_FALSE(maps[3].UnLocked);
+    } else {
+      EXPECT_TRUE(maps[0].UnLocked);
+      EXPECT_FALSE(maps[1].UnLocked);
+    }
+  }
+}
+
+TEST_F(ProgressStore, WorldLocksFollowTheFirstLevelOfEachWorld) {
+  DataLoader::LoadProgress();
+  DataLoader loader;
+  loader.setWorldUnlock();
+  EXPECT_EQ(loader.captions[0], "1/99");
+  EXPECT_EQ(loader.captions[1], "Locked");
+  EXPECT_EQ(loader.captions[2], "Locked");
+
+  // Level 99 won: world 2 opens with one level; world 1 shows 99 only once all are open.
+  DataLoader::DataPlayer[98].UnLocked = true;
+  DataLoader::DataPlayer[99].UnLocked = true;
+  loader.setWorldUnlock();
+  EXPECT_EQ(loader.captions[0], "2/99");
+  EXPECT_EQ(loader.captions[1], "1/99");
+  EXPECT_TRUE(loader.open[1]);
+  for (int i = 0; i < 99; ++i) DataLoader::DataPlayer[i].UnLocked = true;
+  loader.setWorldUnlock();
+  EXPECT_EQ(loader.captions[0], "99/99");
+}
