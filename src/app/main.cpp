@@ -1,10 +1,90 @@
+// The game program: command line, data folder, log, backend, then the frame loop.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command_line.hpp"
 #include "app/game_start.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/display.hpp"
+#include "engine/report.hpp"
+#include "platform/system/system_services.hpp"
 
-int main() {
-  AppOptions o;
-  o.backend = AppOptions::Backend::Headless;
+namespace {
+
+gf::video::VideoKind KindOf(AppOptions::Backend b) {
+  switch (b) {
+    case AppOptions::Backend::Headless: return gf::video::VideoKind::Null;
+    case AppOptions::Backend::Offscreen: return gf::video::VideoKind::Offscreen;
+    case AppOptions::Backend::Window: return gf::video::VideoKind::Window;
+  }
+  return gf::video::VideoKind::Null;
+}
+
+int Run(AppOptions& o) {
+  if (!o.dataDir.empty()) gf::Paths::SetDataDir(o.dataDir);
+  gf::LogLevel level = gf::LogLevel::Info;
+  gf::Log::ParseLevel(o.logLevel, level);
+  gf::Log::SetLevel(level);
+  gf::Log::SetFile((std::filesystem::path(gf::Paths::DataDir()) / "gemfall.log").string());
+  if (o.seed) gf::Random::InitState(*o.seed);
+  if (o.configPath.empty())
+    if (const char* env = std::getenv("GEMFALL_CONFIG"); env && *env) o.configPath = env;
+
+  gf::video::VideoOptions vo;
+  vo.width = o.windowWidth;
+  vo.height = o.windowHeight;
+  vo.keepFrames = !o.screenshotPath.empty();
+  gf::Display display;
+  std::string error;
+  if (!display.Open(KindOf(o.backend), vo, &error)) {
+    gf::Log::Error("cannot open the display: " + error);
+    std::fprintf(stderr, "gemfall: cannot open the display (%s); try --offscreen or --headless\n", error.c_str());
+    return 1;
+  }
   if (!StartGame(o)) return 1;
-  for (int i = 0; i < 10; ++i) gf::World::Get().RunFrame(1.0 / 60);
-  return 0;
+
+  const bool headless = o.backend == AppOptions::Backend::Headless;
+  auto& world = gf::World::Get();
+  auto& system = gf::System::Get();
+  int64_t frames = 0;
+  while (!display.quitRequested() && !system.quitRequested()) {
+    if (o.frames && frames >= *o.frames) break;
+    // A hair of slack so float frame lengths that add up to the limit count as reaching it.
+    if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
+    world.RunFrame(display.NextFrameSeconds());
+    ++frames;
+  }
+
+  int code = 0;
+  if (!o.screenshotPath.empty()) {
+    if (display.SaveScreenshot(o.screenshotPath)) {
+      gf::Log::Info("screenshot saved: " + o.screenshotPath);
+    } else {
+      gf::Log::Error("could not save the screenshot " + o.screenshotPath);
+      code = 1;
+    }
+  }
+  if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
+  std::fflush(stdout);
+  display.Close();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine cl = ParseCommandLine(args);
+  switch (cl.action) {
+    case CommandLine::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case CommandLine::Action::Version: std::printf("gemfall %s\n", GEMFALL_VERSION); return 0;
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "gemfall: %s\n%s", cl.error.c_str(), UsageText().c_str());
+      return 2;
+    case CommandLine::Action::Run: break;
+  }
+  return Run(cl.options);
 }

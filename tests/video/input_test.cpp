@@ -1,0 +1,159 @@
+// Pointer input through the backends into gf::Input, and hit tests through the camera.
+#include <cstdlib>
+
+#include "platform/video/sdl/sdl_video.hpp"
+#include "video_fixture.hpp"
+
+namespace {
+
+// Where a colour shows in a picture: the centre of its pixels, in screen pixels (bottom-left).
+gf::Vec2 CentreOf(const Picture& pic, Rgb8 colour) {
+  double sx = 0, sy = 0;
+  int n = 0;
+  for (int y = 0; y < pic.height(); ++y)
+    for (int x = 0; x < pic.width(); ++x)
+      if (pic.At(x, y) == colour) { sx += x; sy += pic.height() - 1 - y; ++n; }
+  return n ? gf::Vec2{float(sx / n), float(sy / n)} : gf::Vec2{-1, -1};
+}
+
+}  // namespace
+
+// What the player sees and what a tap hits must agree, whatever the window's shape.
+TEST_F(VideoTest, TapOnADrawnSpriteHitsItsObjectAtTwoAspectRatios) {
+  for (auto [w, h] : {std::pair{270, 480}, std::pair{480, 270}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Reset();
+    display_.Close();
+    Open(w, h);
+    auto* red = Sprite("red", {-2.5f, 1, 0});
+    red->gameObject()->AddComponent<gf::TouchArea2D>();
+    auto* green = Sprite("green", {2.5f, -1, 0});
+    green->gameObject()->AddComponent<gf::TouchArea2D>();
+    auto pic = Shot();
+    gf::Vec2 r = CentreOf(*pic, kRed), g = CentreOf(*pic, kGreen);
+    ASSERT_GE(r.x, 0);
+    ASSERT_GE(g.x, 0);
+    auto* hitR = gf::TouchArea2D::HitTest(r);
+    auto* hitG = gf::TouchArea2D::HitTest(g);
+    ASSERT_TRUE(hitR && hitG);
+    EXPECT_EQ(hitR->gameObject(), red->gameObject());
+    EXPECT_EQ(hitG->gameObject(), green->gameObject());
+    EXPECT_EQ(gf::TouchArea2D::HitTest({r.x, r.y + 0.8f * gf::Camera::main->pixelsPerUnit()}), nullptr);
+  }
+}
+
+TEST(NullVideo, FixedStepNoPicturesAndTheScreenSize) {
+  gf::World::Get().Clear();
+  gf::video::VideoOptions o;
+  o.width = 300;
+  o.height = 600;
+  o.fixedStep = 1.0 / 30;
+  gf::Display d;
+  ASSERT_TRUE(d.Open(gf::video::VideoKind::Null, o));
+  EXPECT_EQ(d.video()->renderer(), nullptr);
+  EXPECT_FALSE(gf::World::Get().render) << "nothing to draw with";
+  EXPECT_TRUE(gf::World::Get().pollInput);
+  EXPECT_EQ(gf::Screen::width, 300);
+  EXPECT_EQ(gf::Screen::height, 600);
+  EXPECT_DOUBLE_EQ(d.NextFrameSeconds(), 1.0 / 30);
+  EXPECT_FALSE(d.SaveScreenshot("/tmp/never.png"));
+  EXPECT_EQ(SDL_WasInit(0), 0u) << "the null backend must not start SDL";
+  d.Close();
+  EXPECT_FALSE(gf::World::Get().pollInput);
+}
+
+// The window backend on whatever display there is (SDL's dummy one without X).
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    gf::World::Get().Clear();
+    gf::Input::Reset();
+    gf::video::VideoOptions o;
+    o.vsync = false;
+    std::string error;
+    ASSERT_TRUE(display_.Open(gf::video::VideoKind::Window, o, &error)) << error;
+    win_ = static_cast<gf::video::WindowVideo*>(display_.video());
+  }
+  void TearDown() override {
+    display_.Close();
+    gf::Input::Reset();
+  }
+  void Push(SDL_Event e) { SDL_PushEvent(&e); }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  gf::Display display_;
+  gf::video::WindowVideo* win_ = nullptr;
+};
+
+TEST_F(WindowTest, PortraitWindowFeedsThePointerWithTheOriginBottomLeft) {
+  EXPECT_EQ(gf::Screen::width, win_->drawableWidth());
+  EXPECT_GT(gf::Screen::height, gf::Screen::width);
+  float dpi = win_->dpiScale();
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_TRUE(gf::Input::GetMouseButtonDown());
+  EXPECT_FLOAT_EQ(gf::Input::mousePosition().x, 100 * dpi);
+  EXPECT_FLOAT_EQ(gf::Input::mousePosition().y, gf::Screen::height - 200 * dpi);
+  Push(Mouse(SDL_MOUSEBUTTONUP, 100, 200));
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_TRUE(gf::Input::GetMouseButtonUp());
+  EXPECT_FALSE(gf::Input::GetMouseButton());
+}
+
+TEST_F(WindowTest, OneFingerIsThePointerAndTouchCopiesOfTheMouseAreIgnored) {
+  const float W = float(gf::Screen::width), H = float(gf::Screen::height);
+  Push(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f));
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID));  // SDL's copy of the touch
+  Push(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));                // a second finger
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_TRUE(gf::Input::GetMouseButtonDown());
+  EXPECT_FLOAT_EQ(gf::Input::mousePosition().x, 0.25f * W);
+  EXPECT_FLOAT_EQ(gf::Input::mousePosition().y, H - 0.75f * H);
+
+  Push(Finger(SDL_FINGERUP, 8, 0.9f, 0.9f));  // not the pointer's finger
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_TRUE(gf::Input::GetMouseButton());
+  Push(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
+  Push(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_TRUE(gf::Input::GetMouseButtonUp());
+  EXPECT_FALSE(gf::Input::GetMouseButton());
+  EXPECT_FLOAT_EQ(gf::Input::mousePosition().x, 0.5f * W);
+}
+
+TEST_F(WindowTest, KeysTextAndClosingTheWindow) {
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_ESCAPE;
+  Push(k);
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  SDL_strlcpy(t.text.text, "é4", sizeof t.text.text);
+  Push(t);
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_TRUE(gf::Input::GetKeyDown(gf::Key::Escape));
+  EXPECT_EQ(gf::Input::textInput(), "é4");
+  EXPECT_FALSE(display_.quitRequested());
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  Push(q);
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_FALSE(gf::Input::GetKeyDown(gf::Key::Escape)) << "keys last one frame";
+  EXPECT_TRUE(display_.quitRequested());
+}
