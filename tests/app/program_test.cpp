@@ -1,0 +1,116 @@
+// The built game program, run as a player or a bot would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("gemfall_app_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome Run(const std::vector<std::string>& args) {
+    std::string cmd = "'" GEMFALL_BINARY_DIR "/gemfall'";
+    std::vector<std::string> all = args;
+    all.insert(all.begin(), {"--data-dir", (dir_ / "data").string()});
+    for (const auto& a : all) cmd += " '" + a + "'";
+    fs::path err = dir_ / "stderr.txt";
+    cmd += " 2>'" + err.string() + "'";
+    Outcome o;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return o;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
+    int status = pclose(p);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.err = Slurp(err);
+    return o;
+  }
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, ExitCodesAndWhatIsPrinted) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string out, err;  // expected to appear in stdout / stderr
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: gemfall", ""},
+      {{"--version"}, 0, "gemfall " GEMFALL_VERSION, ""},
+      {{"--bogus"}, 2, "", "Usage: gemfall"},
+      {{"--frames"}, 2, "", "--frames needs a value"},
+      {{"--headless", "--frames", "-5"}, 2, "", "Usage: gemfall"},
+      {{"--headless", "--window", "12"}, 2, "", "bad value"},
+      {{"--headless", "--frames", "600"}, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    Outcome o = Run(c.args);
+    EXPECT_EQ(o.code, c.code) << o.err;
+    EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+  }
+}
+
+TEST_F(ProgramTest, HeadlessReportIsOneJsonLineCountingFramesAndGameSeconds) {
+  Outcome o = Run({"--headless", "--frames", "600", "--report", "--seed", "1"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
+  auto j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j["frames"], 600);
+  EXPECT_TRUE(j.contains("scene"));
+
+  // Two game seconds at the fixed 1/60 s step.
+  o = Run({"--headless", "--quit-after", "2", "--report"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(nlohmann::json::parse(o.out)["frames"], 120);
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "gemfall.log")) << "the log lives in the data folder";
+}
+
+TEST_F(ProgramTest, OffscreenScreenshotIsAPngOfTheWindowSize) {
+  fs::path shot = dir_ / "shot.png";
+  Outcome o = Run({"--offscreen", "--window", "270x480", "--frames", "3", "--screenshot", shot.string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  std::string png = Slurp(shot);
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 270u);  // IHDR width and height
+  EXPECT_EQ(be32(20), 480u);
+
+  // A folder that cannot be written to is a failure, not a silent success.
+  o = Run({"--offscreen", "--frames", "1", "--screenshot", (dir_ / "no" / "such" / "dir.png").string()});
+  EXPECT_EQ(o.code, 1);
+}
