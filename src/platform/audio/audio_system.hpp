@@ -1,0 +1,59 @@
+// The audio backend: clips loaded from files, one effects output of overlapping one-shots and one
+// music output, each with its own gain.
+#pragma once
+#include <memory>
+#include <string>
+
+namespace gf::audio {
+
+enum class AudioKind { Null, Sdl };
+
+// A loaded sound. Effects are decoded into memory; music streams from its file.
+class AudioClip {
+ public:
+  virtual ~AudioClip() = default;
+  const std::string& name() const { return name_; }  // the file's stem: "ClearSound"
+  const std::string& path() const { return path_; }
+
+ protected:
+  AudioClip(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {}
+
+ private:
+  std::string name_, path_;
+};
+
+class AudioSystem {
+ public:
+  virtual ~AudioSystem() = default;
+
+  // Sdl opens the default output device; with none (or when it cannot start) the reason goes in
+  // error and the result is empty, so the caller can carry on silent with Null.
+  static std::unique_ptr<AudioSystem> Create(AudioKind kind, std::string* error = nullptr);
+
+  // The process-wide backend. Without Install, the first Get() opens a real device and falls back
+  // to silence (logged once to stderr) when there is none.
+  static AudioSystem& Get();
+  static void Install(std::unique_ptr<AudioSystem> system);
+  static bool Installed();
+
+  virtual AudioKind kind() const = 0;
+
+  // Nothing when the file is missing or not a sound this backend reads.
+  virtual std::shared_ptr<AudioClip> LoadEffect(const std::string& path, std::string* error = nullptr) = 0;
+  virtual std::shared_ptr<AudioClip> LoadMusic(const std::string& path, std::string* error = nullptr) = 0;
+
+  // Plays once on a free voice; plays already sounding go on.
+  virtual void PlayEffect(const AudioClip& clip) = 0;
+  // 0..1, applied at once to every effect sounding and to later ones.
+  virtual void SetEffectsGain(float gain) = 0;
+
+  // Replaces the current track and starts it from the beginning.
+  virtual void PlayMusic(const AudioClip& clip, bool loop) = 0;
+  virtual void StopMusic() = 0;
+  virtual void SetMusicGain(float gain) = 0;
+  virtual bool musicPlaying() const = 0;
+  // Effects sounding right now.
+  virtual int effectsPlaying() const = 0;
+};
+
+}  // namespace gf::audio
