@@ -3,6 +3,7 @@
 #include "board/map_loader.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
+#include "level/fix_screensize.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/result_panels.hpp"
@@ -35,6 +36,8 @@ void AddWallet() {
 
 gf::GameObject* Panel(const char* name, gf::GameObject* parent) {
   auto* o = gf::GameObject::Create(name, parent);
+  // Built hidden: a panel's opening runs when it is shown, never at scene load.
+  o->SetActive(false);
   o->localPosition = {0, -6, -5};
   auto* bg = o->AddComponent<gf::SpriteRenderer>();
   bg->sprite = "panel";
@@ -47,6 +50,7 @@ gf::GameObject* Panel(const char* name, gf::GameObject* parent) {
 constexpr const char* kPrices[Menu::kBoosters] = {"30", "60", "40", "30", "30", "50", "50"};
 
 void BuildPlayPart() {
+  FixScreensizePlayScene();
   AddWallet();
   gf::GameObject::Create("EffectTimer")->AddComponent<EffectTimer>();
 

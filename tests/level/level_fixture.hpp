@@ -1,0 +1,90 @@
+// A play scene holding only the level's part (no board), on a fresh store.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/map_loader.hpp"
+#include "level/level_links.hpp"
+#include "level/level_scenes.hpp"
+#include "level/menu.hpp"
+#include "level/result_panels.hpp"
+#include "platform/system/system_services.hpp"
+#include "progress/data_manager.hpp"
+#include "store_fixture.hpp"
+
+// Records the addresses the game asks the system to open instead of starting a browser.
+class RecordingSystem : public gf::SystemServices {
+ public:
+  std::vector<std::string>* opened;
+  explicit RecordingSystem(std::vector<std::string>* o) : opened(o) {}
+  bool OpenURL(const std::string& a) override {
+    opened->push_back(a);
+    return true;
+  }
+  bool SetClipboardText(const std::string&) override { return true; }
+  std::string GetClipboardText() override { return ""; }
+  void Quit() override {}
+  bool quitRequested() const override { return false; }
+  std::string appVersion() const override { return "test"; }
+  std::string engineVersion() const override { return "test"; }
+  std::string platformName() const override { return "test"; }
+  std::string deviceModel() const override { return "test"; }
+  std::string operatingSystem() const override { return "test"; }
+  std::string systemLanguage() const override { return "English"; }
+};
+
+class LevelScene : public StoreFixture {
+ protected:
+  Menu* menu = nullptr;
+  std::vector<std::string> opened;
+
+  void SetUp() override {
+    StoreFixture::SetUp();
+    static bool registered = false;
+    if (!registered) {
+      auto& w = gf::World::Get();
+      w.RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
+      w.RegisterScene(GlobalConsts::SCENE_HOME, [] {});
+      RegisterLevelScenes();
+      registered = true;
+    }
+    gf::System::Install(std::make_unique<RecordingSystem>(&opened));
+    LevelLinks::UrlStore = "https://store.example/gemfall";
+    Menu::isRun = Menu::IsWin = Menu::IsLose = false;
+    Menu::scorebar = 0;
+    EffectTimer::Combo = 0;
+    EffectTimer::isResetCombo = true;
+    gf::Time::timeScale = 1;
+  }
+  void TearDown() override {
+    StoreFixture::TearDown();
+    gf::System::Install(nullptr);
+    DataManager::Instance = nullptr;
+  }
+
+  // Loads the play scene for an Arcade level (mode 1) or a Classic one (mode 0).
+  void Play(int mode, int level, float seconds, int rewardBase = 21, int64_t best = 0, int stars = 0) {
+    MapLoader::Mode = static_cast<uint8_t>(mode);
+    MapLoader::MapPlayer =
+        Player{level, mode ? SeedMaps().at(level - 1).Name : "classic", true, stars, best};
+    MapLoader::TIMEPLAYER = MapLoader::time = seconds;
+    MapLoader::coinRewardBase = rewardBase;
+    if (mode) MapLoader::score = 0;
+    Menu::IsWin = Menu::IsLose = false;
+    gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+    Frames(1);
+    menu = Menu::Find();
+    ASSERT_NE(menu, nullptr);
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) gf::World::Get().RunFrame(1.0 / 60);
+  }
+  static void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+  template <class T>
+  static T* PanelOf(const char* name) {
+    auto* o = gf::GameObject::Find(name, true);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  static int Coins() { return DataManager::Instance->Coins(); }
+};

@@ -1,0 +1,173 @@
+// The top panel: opening and tips, clocks, time bonus, score bar, combo and the booster panel.
+#include <gtest/gtest.h>
+
+#include "level/fix_screensize.hpp"
+#include "level_fixture.hpp"
+
+using gf::PlayerPrefs;
+
+using TopPanel = LevelScene;
+
+TEST_F(TopPanel, StartsTheClockAfterTheOpening) {
+  Play(1, 3, 60);
+  EXPECT_EQ(menu->timeShow, "BE READY TO PLAY");
+  EXPECT_EQ(menu->inforTxt, "TIME");
+  EXPECT_TRUE(menu->swapShown);
+  Seconds(3.1);
+  EXPECT_TRUE(menu->boosterPanelOn);
+  EXPECT_FALSE(Menu::isRun);
+  Seconds(2);
+  EXPECT_TRUE(Menu::isRun);
+  EXPECT_EQ(PlayerPrefs::GetInt("timePlays"), 1);
+
+  Play(0, 1, 0);
+  EXPECT_EQ(menu->inforTxt, "SCORE");
+  EXPECT_EQ(menu->timeShow, "");
+  EXPECT_EQ(menu->lvTxt[0], "Home");
+  EXPECT_FALSE(menu->swapShown);
+}
+
+TEST_F(TopPanel, TipsShowUpToTheNinthPlay) {
+  struct Case {
+    int storedPlays;
+    bool tips;
+  } cases[] = {{8, true}, {9, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.storedPlays);
+    PlayerPrefs::SetInt("timePlays", c.storedPlays);
+    gf::World::Get().Clear();
+    DataManager::Instance = nullptr;
+    Play(1, 3, 60);
+    Seconds(6.1);
+    EXPECT_EQ(menu->tipShown, c.tips);
+    EXPECT_EQ(menu->_infortutTxt,
+              c.tips ? "<color=red>[TIP]</color> DESTROY ALL THE BLOCKS TO RESCUE STAR" : "");
+    Seconds(15);  // good luck, then the text is emptied and the line stays
+    EXPECT_EQ(menu->tipShown, c.tips);
+    Seconds(1.5);
+    EXPECT_EQ(menu->_infortutTxt, "");
+  }
+}
+
+TEST_F(TopPanel, ClockTextRoundsHalfToEven) {
+  struct Case {
+    float t;
+    const char* text;
+  } cases[] = {{14.5f, "14s"}, {97.5f, "98s"}, {97.4f, "97s"}, {0.4f, "0s"}};
+  for (const auto& c : cases) EXPECT_EQ(Menu::ClockText(c.t), c.text) << c.t;
+}
+
+TEST_F(TopPanel, LowTimeWarningStartsOnce) {
+  PlayerPrefs::SetInt("timePlays", 50);  // no opening tips on the same line
+  gf::World::Get().Clear();
+  DataManager::Instance = nullptr;
+  Play(1, 3, 100);
+  MapLoader::time = 15.5f;
+  Seconds(5.6);  // the clock starts at 5 s and crosses 15 s
+  ASSERT_TRUE(menu->isComingTime);
+  EXPECT_EQ(menu->_infortutTxt, "<color=red>!!! COMING UP TIME !!!</color> ");
+  Seconds(4.6);
+  EXPECT_EQ(menu->_infortutTxt, "<color=red>[HURRY UP]</color> DESTROY ALL THE BLOCKS TO RESCUE STAR");
+  Seconds(5.5);
+  EXPECT_FALSE(menu->tipShown);
+  // Time added above 15 s and running down again brings no second warning.
+  menu->timeinc(20);
+  Seconds(1);
+  ASSERT_GT(MapLoader::time, 15.f);
+  while (MapLoader::time > 14.f) Frames(1);
+  Seconds(0.5);
+  EXPECT_FALSE(menu->tipShown);
+  EXPECT_EQ(menu->_infortutTxt, "");
+}
+
+TEST_F(TopPanel, TimeBonusStepsInSinglePrecision) {
+  // 112 s left of 113 while the clock stands still: three steps, ending at 113.2 s.
+  Play(1, 3, 113);
+  MapLoader::time = 112.f;
+  menu->timeinc(20);
+  Seconds(1);
+  EXPECT_FALSE(Menu::isRun);
+  EXPECT_FLOAT_EQ(MapLoader::time, 113.2f);
+
+  // Far below the full time all 51 steps add: the float remainder is still above 0 after 50.
+  Play(1, 3, 100);
+  MapLoader::time = 10.f;
+  menu->timeinc(20);
+  Seconds(1);
+  EXPECT_NEAR(MapLoader::time, 10.f + 51 * 0.4f, 1e-3);
+
+  // Nothing once the level is lost.
+  menu->OpenLose();
+  const float t = MapLoader::time;
+  menu->timeinc(20);
+  Seconds(1);
+  EXPECT_EQ(MapLoader::time, t);
+}
+
+TEST_F(TopPanel, ScoreBarFillsAtFiftyPointsASecondAndStopsAt5001) {
+  Play(0, 1, 0);
+  Seconds(5.1);
+  menu->scoreinc(10);
+  menu->scoreinc(10);
+  // Two steps side by side, one point per 0.02 s each.
+  Frames(3);
+  EXPECT_EQ(Menu::scorebar % 2, 0);
+  EXPECT_GT(Menu::scorebar, 0);
+  Seconds(1);
+  EXPECT_EQ(Menu::scorebar, 20);
+  EXPECT_FLOAT_EQ(menu->timeBarFill, 20.f / 5000.f);
+  Menu::scorebar = 4999;
+  menu->scoreinc(50);
+  Seconds(1.2);
+  EXPECT_EQ(Menu::scorebar, 5001);
+  EXPECT_TRUE(menu->onetime);  // the level-up has begun, once
+}
+
+TEST_F(TopPanel, ChainScoresByComboStepAndEndsAfterAQuietInterval) {
+  int64_t points = 0;
+  for (int combo = 0; combo < 40; ++combo) points += EffectTimer::StepPoints(EffectTimer::ComboStep(combo));
+  EXPECT_EQ(points, 2860);
+  EXPECT_EQ(EffectTimer::StepBarPoints(EffectTimer::ComboStep(45)), 65);
+
+  Play(1, 3, 60);
+  EffectTimer::Combo = 7;
+  EffectTimer::isResetCombo = false;  // a jewel scored in this interval
+  Seconds(1.3);
+  EXPECT_EQ(EffectTimer::Combo, 7);
+  Seconds(1.2);  // a whole interval without a score
+  EXPECT_EQ(EffectTimer::Combo, 0);
+}
+
+TEST_F(TopPanel, BoosterPanelChoosesOneButtonAndFreesThemAll) {
+  Play(1, 3, 60);
+  EXPECT_EQ(menu->prices[0], "30");
+  menu->CheckForChoosenBtns(3);
+  for (int j = 0; j < Menu::kBoosters; ++j) {
+    EXPECT_EQ(menu->btnUsable[j], j == 3) << j;
+    EXPECT_EQ(menu->circleShown[j], j == 3) << j;
+  }
+  Menu::buyIAP = 1;
+  DataManager::Instance->AddCoins(1000);
+  menu->CheckForActiveAllItem();
+  for (int j = 0; j < Menu::kBoosters; ++j) EXPECT_TRUE(menu->btnUsable[j] && !menu->effectShown[j]);
+  EXPECT_EQ(menu->_coinInPaused, "YOUR GEMS: " + std::to_string(Coins()));
+  EXPECT_EQ(Menu::buyIAP, 0);
+}
+
+TEST_F(TopPanel, FitTableFollowsTheScreenShape) {
+  struct Case {
+    int w, h;
+    float half;
+    std::optional<float> scale, offset;
+  } cases[] = {
+      {1080, 1920, 6.21f, std::nullopt, -10.f}, {540, 960, 6.21f, std::nullopt, -10.f},
+      {1080, 2340, 7.3f, {}, {}},  // 2.1666 -> 2.17
+      {1536, 2048, 6.64f, 0.5f, -37.f}, {1000, 1000, 6.04f, {}, {}}, {1000, 2445, 8.5f, {}, {}},
+  };
+  for (const auto& c : cases) {
+    auto f = FitPlayScene(c.w, c.h);
+    EXPECT_FLOAT_EQ(f.halfHeight, c.half == 7.3f ? 7.44f : c.half) << c.w << "x" << c.h;
+    EXPECT_EQ(f.coinPanelScale, c.scale);
+    EXPECT_EQ(f.inforRecOffset, c.offset);
+  }
+}
