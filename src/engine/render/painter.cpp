@@ -56,16 +56,28 @@ int Painter::FontPixels(float size) const { return std::max(1, int(std::lround(s
 
 void Painter::Quad(const video::Texture* tex, Vec2 center, Vec2 size, float rotation, Rect uv, Rect part, Color tint,
                    bool flipX, bool flipY) {
+  if (tex) {
+    // The blit path: cheaper than triangles on every renderer, software ones above all.
+    float ppu = pixelsPerUnit();
+    video::PxPoint c = ToPixels(center);
+    float w = size.x * ppu, h = size.y * ppu;
+    video::PxRect dst{c.x - w * 0.5f + part.x * w, c.y - h * 0.5f + (1 - part.y - part.h) * h, part.w * w, part.h * h};
+    float s0 = flipX ? 1 - part.x - part.w : part.x, t0 = flipY ? 1 - part.y - part.h : part.y;
+    float tw = float(tex->width()), th = float(tex->height());
+    video::PxRect src{(uv.x + s0 * uv.w) * tw, (1 - (uv.y + (t0 + part.h) * uv.h)) * th, part.w * uv.w * tw,
+                      part.h * uv.h * th};
+    r_.DrawImage(*tex, src, dst, -rotation, {c.x - dst.x, c.y - dst.y}, flipX, flipY, ToRgba(tint));
+    return;
+  }
   float cs = std::cos(rotation * kDegToRad), sn = std::sin(rotation * kDegToRad);
   auto vert = [&](float s, float t) {
     float lx = (s - 0.5f) * size.x, ly = (t - 0.5f) * size.y;
     Vec2 p{center.x + lx * cs - ly * sn, center.y + lx * sn + ly * cs};
-    float ss = flipX ? 1 - s : s, tt = flipY ? 1 - t : t;
-    return video::Vertex{ToPixels(p), {uv.x + ss * uv.w, 1.f - (uv.y + tt * uv.h)}, ToRgba(tint)};
+    return video::Vertex{ToPixels(p), {s, 1.f - t}, ToRgba(tint)};
   };
   auto a = vert(part.x, part.y), b = vert(part.x + part.w, part.y);
   auto c = vert(part.x + part.w, part.y + part.h), d = vert(part.x, part.y + part.h);
-  r_.DrawTriangles(tex, {a, b, c, a, c, d});
+  r_.DrawTriangles(nullptr, {a, b, c, a, c, d});
 }
 
 void Painter::Radial(const video::Texture* tex, Vec2 center, Vec2 size, const ImageStyle& st) {
@@ -215,10 +227,7 @@ void Painter::DrawRuns(const std::vector<TextRun>& runs, Rect box, const TextSty
         // Pieces of one line share a bottom edge, so mixed sizes stand on one line.
         float w = float(tex->width()), h = float(tex->height());
         float top = y + l.h - h;
-        video::Rgba c = ToRgba(p.color);
-        video::Vertex a{{x, top + h}, {0, 1}, c}, b{{x + w, top + h}, {1, 1}, c};
-        video::Vertex cc{{x + w, top}, {1, 0}, c}, d{{x, top}, {0, 0}, c};
-        r_.DrawTriangles(tex.get(), {a, b, cc, a, cc, d});
+        r_.DrawImage(*tex, {0, 0, w, h}, {x, top, w, h}, 0, {0, 0}, false, false, ToRgba(p.color));
       }
       x += p.w;
     }

@@ -31,6 +31,10 @@ class Renderer {
   // Line height of a face at a pixel size.
   virtual int LineHeight(FontFace face, int pixelSize) = 0;
 
+  // Part of a texture (src, texture pixels) into dst, turned clockwise by angle degrees about
+  // pivot (relative to dst's corner), mirrored as asked, tinted.
+  virtual void DrawImage(const Texture& texture, const PxRect& src, const PxRect& dst, float angle, PxPoint pivot,
+                         bool flipX, bool flipY, Rgba tint) = 0;
   // Textured triangles (three vertices each); a null texture draws flat colour.
   virtual void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) = 0;
   virtual void FillRect(const PxRect& rect, Rgba color) = 0;

@@ -113,7 +113,7 @@ std::shared_ptr<Texture> SdlRenderer::Image(const std::string& basePath, int pix
     double sy = double(std::max(pixelHeight, 1)) / info.naturalH;
     if (sx >= sy) rasterW = RasterStep(std::max(pixelWidth, 1));
     else rasterH = RasterStep(std::max(pixelHeight, 1));
-    key += "|" + std::to_string(rasterW) + "x" + std::to_string(rasterH);
+    key.append("|").append(std::to_string(rasterW)).append("x").append(std::to_string(rasterH));
   }
   auto& slot = images_[key];
   slot.lastUsed = frame_;
@@ -147,8 +147,8 @@ TTF_Font* SdlRenderer::Font(FontFace face, int pixelSize) {
 std::shared_ptr<Texture> SdlRenderer::Text(FontFace face, int pixelSize, std::string_view utf8) {
   if (utf8.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, 1, 1024);
-  std::string key = std::to_string(int(face)) + "|" + std::to_string(pixelSize) + "|";
-  key.append(utf8);
+  std::string key = std::to_string(int(face));
+  key.append("|").append(std::to_string(pixelSize)).append("|").append(utf8);
   auto& slot = texts_[key];
   slot.lastUsed = frame_;
   if (slot.tex) return slot.tex;
@@ -173,6 +173,20 @@ PxPoint SdlRenderer::MeasureText(FontFace face, int pixelSize, std::string_view 
 int SdlRenderer::LineHeight(FontFace face, int pixelSize) {
   TTF_Font* f = Font(face, std::clamp(pixelSize, 1, 1024));
   return f ? TTF_FontLineSkip(f) : pixelSize;
+}
+
+void SdlRenderer::DrawImage(const Texture& texture, const PxRect& src, const PxRect& dst, float angle, PxPoint pivot,
+                            bool flipX, bool flipY, Rgba tint) {
+  SDL_Texture* t = static_cast<const SdlTexture&>(texture).sdl();
+  SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+  SDL_SetTextureAlphaMod(t, Byte(tint.a));
+  SDL_Rect s{int(std::floor(src.x + 0.5f)), int(std::floor(src.y + 0.5f)), int(std::floor(src.w + 0.5f)),
+             int(std::floor(src.h + 0.5f))};
+  if (s.w <= 0 || s.h <= 0) return;
+  SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+  SDL_FPoint c{pivot.x, pivot.y};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(r_, t, &s, &d, angle, &c, SDL_RendererFlip(flip));
 }
 
 void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) {

@@ -45,6 +45,8 @@ class SdlRenderer : public Renderer {
   std::shared_ptr<Texture> Text(FontFace face, int pixelSize, std::string_view utf8) override;
   PxPoint MeasureText(FontFace face, int pixelSize, std::string_view utf8) override;
   int LineHeight(FontFace face, int pixelSize) override;
+  void DrawImage(const Texture& texture, const PxRect& src, const PxRect& dst, float angle, PxPoint pivot, bool flipX,
+                 bool flipY, Rgba tint) override;
   void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) override;
   void FillRect(const PxRect& rect, Rgba color) override;
   void SetClip(const PxRect* rect) override;
