@@ -1,0 +1,55 @@
+// JewelSpawn: the jewel grid, the first fill, the refill and the creation of single jewels.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "board/board_types.hpp"
+#include "board/possible_move.hpp"
+#include "engine/engine.hpp"
+
+#include "board/jewel.hpp"
+
+class JewelSpawn : public gf::Component {
+ public:
+  static inline std::array<std::array<gf::Weak<Jewel>, board::kRows>, board::kCols> JewelList;
+  static inline std::array<int, board::kCols> posX{};
+  static inline bool spawnStart = true;
+  static inline bool isRespawn = false;
+  static inline JewelSpawn* Instance = nullptr;
+
+  // First fills rolled before one is built around a planted swap.
+  static constexpr int kMaxFillRolls = 64;
+
+  // Scene values.
+  std::vector<std::string> JewelSprites;     // pictures of kinds 0 to 6
+  gf::PrefabRef clockTemplate;               // clock overlay
+  gf::PrefabRef starTemplate;                // star overlay (shown on a rebuilt star)
+  std::vector<gf::PrefabRef> effect;         // the 8 effect templates every jewel gets
+  gf::PrefabRef Number;
+  std::vector<std::string> NumberSprite;
+  Supporter supporter;                       // the spawner's possible-move searcher
+
+  static Jewel* At(int x, int y) { return board::Inside(x, y) ? JewelList[x][y].get() : nullptr; }
+  static Jewel* At(BoardPos p) { return At(Ix(p.x), Ix(p.y)); }
+  static void Set(BoardPos p, Jewel* j) { if (board::Inside(Ix(p.x), Ix(p.y))) JewelList[Ix(p.x)][Ix(p.y)] = j; }
+  // The grid of kinds on the board, -1 where no jewel stands.
+  static BoardGrid Kinds();
+
+  static int RandomJewel();
+  void StartGameSpawn(const BoardGrid& map);
+  void Respawn();
+  void SpawnJe();
+  Jewel* Spawn(int x, int y);
+  // Creates a jewel of kind k for (x, y) starting at local height startY; settled when startY == y.
+  Jewel* CreateJewel(int x, int y, int k, float startY);
+
+  // Kinds of a first fill: independent and uniform, a swap guaranteed where the board allows one.
+  static BoardGrid RollFill(const BoardGrid& map, BoardPos starPos);
+  // Rewrites a few kinds of the fill so that it holds a swap; false when the board allows none.
+  static bool PlantSwap(const BoardGrid& map, BoardGrid& kinds);
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+};

@@ -1,0 +1,60 @@
+// MapLoader: the level state, the level values, map reading and the play-scene start sequence.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/board_types.hpp"
+#include "engine/engine.hpp"
+#include "progress/player.hpp"
+
+#include "board/jewel.hpp"
+
+class MapLoader : public gf::Component {
+ public:
+  // ---- level state, kept across scene loads ----
+  static inline uint8_t Mode = 1;  // 1 Arcade, 0 Classic
+  static inline Player MapPlayer;  // the level being played
+  static inline float TIMEPLAYER = 0;
+  static inline float time = 0;
+  static inline int coinRewardBase = 0;
+  static inline int64_t score = 0;
+  static inline int CellNotEmpty = 0;
+  static inline bool Starwin = false;
+  static inline gf::Weak<Jewel> starwin;
+
+  // Texts the top panel shows.
+  static inline std::string scoreText = "0";
+  static inline std::string levelText;
+  static inline std::string highScoreText;
+  // Background picture of the play scene, chosen at load.
+  static inline std::string background;
+
+  static constexpr float baseTime = 120.f;
+  static int CoinRewardBase(int level);
+  static float TimeLimit(int level);
+  // Level number within its world, 1 to 99.
+  static int LevelNumber(int level);
+  // Whole number with thousands separators ("n0").
+  static std::string FormatN0(int64_t v);
+
+  // Reads "Maps/<mapname>"; nothing when missing or malformed (logged).
+  static std::optional<BoardGrid> mapReader(const std::string& mapname);
+  static std::optional<BoardGrid> ParseMap(std::string_view text);
+  static void Scoreupdate();
+
+  // Scene values.
+  gf::PrefabRef numberBanner;   // one digit of the level banner
+  gf::GameObject* bannerParent = nullptr;
+  bool mapLoaded = false;
+
+  // Level values, map reading and cell creation: before anything else of the board.
+  void Awake() override;
+  void Start() override;
+
+ private:
+  gf::Routine StartSequence();
+  void ShowLevelLabel();
+};
