@@ -1,57 +1,50 @@
 #include "level/level_links.hpp"
 
-#include "board/board_sound.hpp"
-#include "platform/system/system_services.hpp"
-
-// The board's and the audio players' headers arrive as those parts are built; until then the
-// matching calls have nothing to reach.
-#if __has_include("board/editor_match.hpp")
+#include "board/board_types.hpp"
 #include "board/editor_match.hpp"
-#define GF_HAS_EDITOR_MATCH 1
-#endif
-#if __has_include("board/touch.hpp")
+#include "board/jewel.hpp"
+#include "board/jewel_spawn.hpp"
 #include "board/touch.hpp"
-#define GF_HAS_TOUCH 1
-#endif
-#if __has_include("frontend/music_controller.hpp")
 #include "frontend/music_controller.hpp"
-#define GF_HAS_MUSIC 1
-#endif
+#include "frontend/sound_controller.hpp"
+#include "platform/system/system_services.hpp"
 
 namespace LevelLinks {
 
-void SetInputLock(bool down) {
-#ifdef GF_HAS_EDITOR_MATCH
-  EditorMatch::down = down;
-#else
-  (void)down;
-#endif
+void SetInputLock(bool down) { EditorMatch::down = down; }
+
+void SetTouchPaused(bool paused) { Touch::isPause = paused; }
+
+void StartClassicLevelUp() {
+  JewelSpawn::spawnStart = false;
+  Touch::supportTimeRp = 5;
+  // Every jewel on the board goes, and scores as usual.
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = 0; y < board::kRows; ++y)
+      if (Jewel* j = JewelSpawn::At(x, y)) j->Destroying();
 }
-
-void SetTouchPaused(bool paused) {
-#ifdef GF_HAS_TOUCH
-  Touch::isPause = paused;
-#else
-  (void)paused;
-#endif
-}
-
-void ShowStars(int n) { (void)n; }
-
-void StartClassicLevelUp() {}
 
 void PlaySfx(Sfx s) {
+  SoundController* sound = SoundController::Sound;
+  if (!sound) return;  // no audio in this run
   switch (s) {
-    case Sfx::Click: BoardSound::Play("ClickSound"); break;
-    case Sfx::Pass: BoardSound::Play("PassSound"); break;
-    case Sfx::Fail: BoardSound::Play("FailSound"); break;
-    case Sfx::TimeBonus: BoardSound::Play("TimeBonus"); break;
+    case Sfx::Click: sound->ClickSound(); break;
+    case Sfx::Pass: sound->PassSound(); break;
+    case Sfx::Fail: sound->FailSound(); break;
+    case Sfx::TimeBonus: sound->TimeBonus(); break;
   }
 }
 
-void SetMusicVolume(float v) { (void)v; }
+void SetMusicVolume(float v) {
+  if (MusicController::Music) MusicController::Music->audiosource.SetVolume(v);
+}
 
-void PlayMusic(Track t) { (void)t; }
+void PlayMusic(Track t) {
+  MusicController* music = MusicController::Music;
+  if (!music) return;
+  if (t == Track::Play) music->BG_play();
+  if (t == Track::Pause) music->BG_Pause();
+}
 
 void OpenUrl(const std::string& url) {
   if (url.empty()) return;

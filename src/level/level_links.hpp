@@ -9,7 +9,6 @@ enum class Track { Play, Pause };
 
 void SetInputLock(bool down);        // EditorMatch.down
 void SetTouchPaused(bool paused);    // Touch.isPause
-void ShowStars(int n);               // the star show of the win panel
 void StartClassicLevelUp();          // refilling stops, hints every 5 s, every jewel destroyed
 void PlaySfx(Sfx s);
 void SetMusicVolume(float v);

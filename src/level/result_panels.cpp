@@ -92,7 +92,7 @@ void WinUI::OnEnable() {
 int WinUI::setStar(int64_t finalScore) {
   const int n = StarsForScore(finalScore);
   stars = n;
-  LevelLinks::ShowStars(n);
+  ShowStars(n);
   coinRewardFinal = CoinsReward * n;
   if (!isLoaddonee) {
     isLoaddonee = true;
@@ -101,6 +101,11 @@ int WinUI::setStar(int64_t finalScore) {
     StartCoroutine(RatingPrompt(MapLoader::MapPlayer.Level));
   }
   return n;
+}
+
+void WinUI::ShowStars(int n) {
+  for (int i = 0; i < 3; ++i)
+    if (starObjs[i]) starObjs[i]->SetActive(i < n);
 }
 
 gf::Routine WinUI::RatingPrompt(int level) {

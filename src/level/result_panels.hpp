@@ -34,6 +34,7 @@ class WinUI : public gf::Component {
   bool isLoaddonee = false;
   int stars = 0;  // stars lit by the last grading
   gf::GameObject* gems = nullptr;
+  gf::GameObject* starObjs[3] = {};  // the panel's three stars
 
   int setStar(int64_t finalScore);
   void ClickedNextBtn();
@@ -45,6 +46,7 @@ class WinUI : public gf::Component {
   void OnEnable() override;
 
  private:
+  void ShowStars(int n);
   gf::Routine RatingPrompt(int level);
 };
 
