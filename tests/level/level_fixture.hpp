@@ -42,9 +42,10 @@ class LevelScene : public StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     static bool registered = false;
+    auto& w = gf::World::Get();
+    // The level's part alone: no board under it.
+    w.RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
     if (!registered) {
-      auto& w = gf::World::Get();
-      w.RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
       w.RegisterScene(GlobalConsts::SCENE_HOME, [] {});
       RegisterLevelScenes();
       registered = true;
