@@ -101,15 +101,22 @@ class WindowTest : public ::testing::Test {
   gf::video::WindowVideo* win_ = nullptr;
 };
 
-TEST_F(WindowTest, PortraitWindowFeedsThePointerWithTheOriginBottomLeft) {
+// Positions are checked on the translated events: a real X server adds its own pointer motion.
+TEST_F(WindowTest, PortraitWindowGivesPointerPositionsWithTheOriginBottomLeft) {
   EXPECT_EQ(gf::Screen::width, win_->drawableWidth());
   EXPECT_GT(gf::Screen::height, gf::Screen::width);
-  float dpi = win_->dpiScale();
+  const float dpi = win_->dpiScale(), H = float(gf::Screen::height);
+  std::vector<gf::video::VideoEvent> out;
+  win_->Translate(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200), out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, gf::video::VideoEvent::Type::PointerDown);
+  EXPECT_FLOAT_EQ(out[0].x, 100 * dpi);
+  EXPECT_FLOAT_EQ(out[0].y, H - 200 * dpi);
+
   Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
   gf::World::Get().RunFrame(1.0 / 60);
   EXPECT_TRUE(gf::Input::GetMouseButtonDown());
-  EXPECT_FLOAT_EQ(gf::Input::mousePosition().x, 100 * dpi);
-  EXPECT_FLOAT_EQ(gf::Input::mousePosition().y, gf::Screen::height - 200 * dpi);
+  EXPECT_TRUE(gf::Input::GetMouseButton());
   Push(Mouse(SDL_MOUSEBUTTONUP, 100, 200));
   gf::World::Get().RunFrame(1.0 / 60);
   EXPECT_TRUE(gf::Input::GetMouseButtonUp());
@@ -118,23 +125,32 @@ TEST_F(WindowTest, PortraitWindowFeedsThePointerWithTheOriginBottomLeft) {
 
 TEST_F(WindowTest, OneFingerIsThePointerAndTouchCopiesOfTheMouseAreIgnored) {
   const float W = float(gf::Screen::width), H = float(gf::Screen::height);
-  Push(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f));
-  Push(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID));  // SDL's copy of the touch
-  Push(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));                // a second finger
+  using T = gf::video::VideoEvent::Type;
+  std::vector<gf::video::VideoEvent> out;
+  win_->Translate(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f), out);
+  win_->Translate(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID), out);  // SDL's copy of the touch
+  win_->Translate(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), out);                // a second finger
+  win_->Translate(Finger(SDL_FINGERUP, 8, 0.9f, 0.9f), out);                  // ... lifted again
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, T::PointerDown);
+  EXPECT_FLOAT_EQ(out[0].x, 0.25f * W);
+  EXPECT_FLOAT_EQ(out[0].y, H - 0.75f * H);
+  out.clear();
+  win_->Translate(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), out);
+  win_->Translate(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f), out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].type, T::PointerMove);
+  EXPECT_EQ(out[1].type, T::PointerUp);
+  EXPECT_FLOAT_EQ(out[1].x, 0.5f * W);
+
+  // Through the frame loop: the finger presses and releases the pointer.
+  Push(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
   gf::World::Get().RunFrame(1.0 / 60);
   EXPECT_TRUE(gf::Input::GetMouseButtonDown());
-  EXPECT_FLOAT_EQ(gf::Input::mousePosition().x, 0.25f * W);
-  EXPECT_FLOAT_EQ(gf::Input::mousePosition().y, H - 0.75f * H);
-
-  Push(Finger(SDL_FINGERUP, 8, 0.9f, 0.9f));  // not the pointer's finger
-  gf::World::Get().RunFrame(1.0 / 60);
-  EXPECT_TRUE(gf::Input::GetMouseButton());
-  Push(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
-  Push(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
+  Push(Finger(SDL_FINGERUP, 3, 0.5f, 0.5f));
   gf::World::Get().RunFrame(1.0 / 60);
   EXPECT_TRUE(gf::Input::GetMouseButtonUp());
   EXPECT_FALSE(gf::Input::GetMouseButton());
-  EXPECT_FLOAT_EQ(gf::Input::mousePosition().x, 0.5f * W);
 }
 
 TEST_F(WindowTest, KeysTextAndClosingTheWindow) {
@@ -156,4 +172,19 @@ TEST_F(WindowTest, KeysTextAndClosingTheWindow) {
   gf::World::Get().RunFrame(1.0 / 60);
   EXPECT_FALSE(gf::Input::GetKeyDown(gf::Key::Escape)) << "keys last one frame";
   EXPECT_TRUE(display_.quitRequested());
+}
+
+TEST_F(WindowTest, F11TogglesFullscreenAndBack) {
+  auto full = [&] { return (SDL_GetWindowFlags(win_->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_F11;
+  std::vector<gf::video::VideoEvent> out;
+  bool before = full();
+  win_->Translate(k, out);
+  EXPECT_NE(full(), before);
+  win_->Translate(k, out);
+  EXPECT_EQ(full(), before);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].key, gf::video::VKey::F11);  // the game sees the key too
 }

@@ -47,6 +47,7 @@ class WindowVideo : public VideoSystem {
 
   // One SDL event turned into ours (also used to feed synthetic events in tests).
   void Translate(const SDL_Event& e, std::vector<VideoEvent>& out);
+  SDL_Window* sdlWindow() const { return window_; }
 
  private:
   WindowVideo() = default;
