@@ -1,0 +1,139 @@
+// The SDL_mixer backend on SDL's file-writing output, so what the player would hear is on disk,
+// and the silent fallback when no device opens.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "frontend/sound_clips.hpp"
+#include "frontend/sound_controller.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/audio/sdl/sdl_audio.hpp"
+
+namespace fs = std::filesystem;
+using namespace gf::audio;
+
+namespace {
+
+std::string Clip(std::string_view name) {
+  return (fs::path(GEMFALL_GENERATED_DIR) / SoundClipNames::RelativePath(name)).string();
+}
+
+class SdlAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out_ = fs::temp_directory_path() / ("gemfall-audio-" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    fs::remove(out_);
+  }
+  // Peak of the 16-bit samples the device wrote.
+  int WrittenPeak() const {
+    std::ifstream in(out_, std::ios::binary);
+    std::vector<char> b{std::istreambuf_iterator<char>(in), {}};
+    int peak = 0;
+    for (size_t i = 0; i + 1 < b.size(); i += 2) {
+      const int16_t s = int16_t(uint8_t(b[i]) | uint8_t(b[i + 1]) << 8);
+      peak = std::max(peak, std::abs(int(s)));
+    }
+    return peak;
+  }
+  static void Wait(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+  fs::path out_;
+};
+
+TEST_F(SdlAudioTest, OverlappingEffectsReachTheOutputAndMuteSilencesThem) {
+  struct Case {
+    const char* name;
+    float gain;
+    bool audible;
+  };
+  for (const Case& c : {Case{"full volume", 1.0f, true}, Case{"volume 0", 0.0f, false}}) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    auto audio = SdlAudio::Open(&why);
+    ASSERT_TRUE(audio) << why;
+    auto bomb = audio->LoadEffect(Clip("BombSound"), &why);
+    auto click = audio->LoadEffect(Clip("ClickSound"), &why);
+    ASSERT_TRUE(bomb && click) << why;
+    EXPECT_EQ(bomb->name(), "BombSound");
+    audio->SetEffectsGain(c.gain);
+    audio->PlayEffect(*bomb);
+    audio->PlayEffect(*bomb);
+    audio->PlayEffect(*click);
+    EXPECT_EQ(audio->effectsPlaying(), 3);  // one-shots overlap, none cuts another
+    Wait(0.3);
+    audio.reset();  // closes the device and its file
+    if (c.audible) EXPECT_GT(WrittenPeak(), 3000);
+    else EXPECT_EQ(WrittenPeak(), 0);
+  }
+}
+
+TEST_F(SdlAudioTest, MusicPlaysUntilStoppedAndReplacesTheLastTrack) {
+  std::string why;
+  auto audio = SdlAudio::Open(&why);
+  ASSERT_TRUE(audio) << why;
+  auto menu = audio->LoadMusic(Clip("BG_menu"), &why);
+  auto pause = audio->LoadMusic(Clip("BG_Pause"), &why);
+  ASSERT_TRUE(menu && pause) << why;
+  audio->SetMusicGain(1);
+  audio->PlayMusic(*menu, true);
+  EXPECT_TRUE(audio->musicPlaying());
+  audio->PlayMusic(*pause, true);
+  EXPECT_TRUE(audio->musicPlaying());
+  Wait(0.2);
+  audio->StopMusic();
+  EXPECT_FALSE(audio->musicPlaying());
+  audio.reset();
+  EXPECT_GT(WrittenPeak(), 1000);
+}
+
+TEST_F(SdlAudioTest, UnreadableClipsAreRefusedWithAReason) {
+  std::string why;
+  auto audio = SdlAudio::Open(&why);
+  ASSERT_TRUE(audio) << why;
+  const fs::path junk = out_.string() + ".wav";
+  std::ofstream(junk) << "not a sound at all";
+  for (const std::string& path : {std::string("/nonexistent/ClearSound.wav"), junk.string()}) {
+    SCOPED_TRACE(path);
+    why.clear();
+    EXPECT_EQ(audio->LoadEffect(path, &why), nullptr);
+    EXPECT_FALSE(why.empty());
+    why.clear();
+    EXPECT_EQ(audio->LoadMusic(path, &why), nullptr);
+    EXPECT_FALSE(why.empty());
+  }
+  fs::remove(junk);
+}
+
+TEST_F(SdlAudioTest, WithNoDeviceTheGamePlaysOnSilently) {
+  setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+  std::string why;
+  EXPECT_EQ(AudioSystem::Create(AudioKind::Sdl, &why), nullptr);
+  EXPECT_FALSE(why.empty());
+
+  AudioSystem::Install(nullptr);
+  EXPECT_EQ(AudioSystem::Get().kind(), AudioKind::Null);
+  gf::World::Get().Clear();
+  auto* go = gf::GameObject::Create("Audio");
+  auto* sound = go->AddComponent<SoundController>();
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_EQ(sound->SoundClips.size(), SoundClipNames::kEffects.size());
+  for (const auto& c : sound->SoundClips) EXPECT_NE(c, nullptr);
+  sound->ClearSound();
+  sound->SoundOFF();
+  gf::World::Get().Clear();
+  AudioSystem::Install(nullptr);
+}
+
+}  // namespace
