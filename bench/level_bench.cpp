@@ -1,0 +1,72 @@
+// The level's hot spots: the progress record's XML both ways, reading it from the store, and
+// frames of a running top panel.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "board/map_loader.hpp"
+#include "engine/engine.hpp"
+#include "level/menu.hpp"
+#include "platform/settings/player_prefs.hpp"
+#include "progress/player_data_serializer.hpp"
+
+namespace {
+
+std::vector<Player> FullRecord() {
+  std::vector<Player> v;
+  for (int l = 1; l <= 297; ++l) v.push_back(Player{l, "1-01", l < 120, l % 4, 1000L * l});
+  return v;
+}
+
+void BM_RecordToXml(benchmark::State& state) {
+  const auto maps = FullRecord();
+  for (auto _ : state) benchmark::DoNotOptimize(PlayerDataSerializer::ToXml(maps));
+}
+BENCHMARK(BM_RecordToXml);
+
+void BM_RecordParse(benchmark::State& state) {
+  const std::string xml = PlayerDataSerializer::ToXml(FullRecord());
+  for (auto _ : state) benchmark::DoNotOptimize(PlayerDataSerializer::Parse(xml));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_RecordParse);
+
+// What a recorded win costs in the store: read the record, replace two entries, write it back.
+void BM_RecordWinInStore(benchmark::State& state) {
+  auto path = std::filesystem::temp_directory_path() / ("gemfall_level_bench_" + std::to_string(::getpid()) + ".db");
+  gf::PlayerPrefs::Open(path.string());
+  gf::PlayerPrefs::SetString("FIRSSSTTIME", "False");
+  gf::PlayerPrefs::SetString("DATA", PlayerDataSerializer::ToXml(FullRecord()));
+  for (auto _ : state) {
+    PlayerDataSerializer r;
+    r.Maps = r.LoadPref();
+    r.Update(5, Player{5, "1-05", true, 3, 60000});
+    r.Update(6, Player{6, "1-06", true, 0, 0});
+  }
+  gf::PlayerPrefs::Close();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_RecordWinInStore)->Unit(benchmark::kMicrosecond);
+
+// One frame of a play scene holding only the running top panel and a filling score bar.
+void BM_TopPanelFrame(benchmark::State& state) {
+  gf::World::Get().Clear();
+  gf::Time::Reset();
+  MapLoader::Mode = 0;
+  MapLoader::time = MapLoader::TIMEPLAYER = 100;
+  auto* top = gf::GameObject::Create("TopPanel");
+  auto* menu = top->AddComponent<Menu>();
+  menu->timeForEndless = 1e9f;
+  gf::World::Get().RunFrame(1.0 / 60);
+  Menu::isRun = true;
+  for (auto _ : state) {
+    if (menu->runningCoroutines() < 8) menu->scoreinc(100);
+    Menu::scorebar = 0;
+    gf::World::Get().RunFrame(1.0 / 60);
+  }
+  gf::World::Get().Clear();
+}
+BENCHMARK(BM_TopPanelFrame);
+
+}  // namespace
