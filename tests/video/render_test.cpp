@@ -126,16 +126,20 @@ TEST_F(VideoTest, FillAmountShowsOnlyThatPartOfThePicture) {
     int origin;
     float amount;
     gf::Vec2 painted, empty;
+    float rotation;
   };
   using M = gf::FillMethod;
   const Case cases[] = {
-      {"horizontal from the left", M::Horizontal, 0, 0.5f, {-1, 0}, {1, 0}},
-      {"horizontal from the right", M::Horizontal, 1, 0.25f, {1.5f, 0}, {0.5f, 0}},
-      {"vertical from the bottom", M::Vertical, 0, 0.5f, {0, -1}, {0, 1}},
-      {"vertical from the top", M::Vertical, 1, 0.5f, {0, 1}, {0, -1}},
-      {"radial clockwise from the top: the right half", M::Radial360, 0, 0.5f, {1, 0}, {-1, 0}},
-      {"radial a quarter: top right", M::Radial360, 0, 0.25f, {1, 1.5f}, {1, -1.5f}},
-      {"radial counter-clockwise: the left half", M::Radial360, 1, 0.5f, {-1, 0}, {1, 0}},
+      {"horizontal from the left", M::Horizontal, 0, 0.5f, {-1, 0}, {1, 0}, 0},
+      {"horizontal from the right", M::Horizontal, 1, 0.25f, {1.5f, 0}, {0.5f, 0}, 0},
+      {"vertical from the bottom", M::Vertical, 0, 0.5f, {0, -1}, {0, 1}, 0},
+      {"vertical from the top", M::Vertical, 1, 0.5f, {0, 1}, {0, -1}, 0},
+      {"radial clockwise from the top: the right half", M::Radial360, 0, 0.5f, {1, 0}, {-1, 0}, 0},
+      {"radial a quarter: top right", M::Radial360, 0, 0.25f, {1, 1.5f}, {1, -1.5f}, 0},
+      {"radial counter-clockwise: the left half", M::Radial360, 1, 0.5f, {-1, 0}, {1, 0}, 0},
+      // Turning is counter-clockwise: the filled left half swings round to the bottom.
+      {"a quarter turn moves the left half down", M::Horizontal, 0, 0.5f, {0, -1}, {0, 1}, 90},
+      {"a quarter turn of a radial half", M::Radial360, 0, 0.5f, {0, 1}, {0, -1}, 90},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,6 +150,7 @@ TEST_F(VideoTest, FillAmountShowsOnlyThatPartOfThePicture) {
     s->fillMethod = c.method;
     s->fillOrigin = c.origin;
     s->fillAmount = c.amount;
+    s->gameObject()->localRotationZ = c.rotation;
     auto pic = Shot();
     gf::Vec2 p = ScreenOf({c.painted.x, c.painted.y, 0}), e = ScreenOf({c.empty.x, c.empty.y, 0});
     EXPECT_EQ(pic->AtScreen(p.x, p.y), kRed);
