@@ -284,3 +284,21 @@ TEST(Fonts, EveryFaceFindsAnInstalledFile) {
   }
   EXPECT_NE(gf::video::FindFontFile(gf::FontFace::Text), gf::video::FindFontFile(gf::FontFace::Title));
 }
+
+// A clock or score redrawn with new text every frame must not pile up textures, while a picture
+// drawn every frame is rasterised once.
+TEST_F(VideoTest, CachesLetGoOfTextsNoLongerDrawnAndKeepPicturesInUse) {
+  Open(160, 160);
+  auto* r = static_cast<gf::video::SdlRenderer*>(display_.video()->renderer());
+  Sprite("red", {0, 0, 0});
+  auto* clock = gf::GameObject::Create("clock")->AddComponent<gf::TextCaption>("", 0.5f);
+  size_t rasters = 0;
+  for (int i = 0; i < 600; ++i) {
+    clock->text = std::to_string(i);
+    gf::World::Get().RunFrame(1.0 / 60);
+    if (i == 0) rasters = r->rasterisations();
+  }
+  EXPECT_LT(r->cachedTexts(), 200u);
+  EXPECT_EQ(r->rasterisations(), rasters);
+  EXPECT_EQ(r->cachedPictures(), 1u);
+}

@@ -41,6 +41,9 @@ bool DesktopSystem::IsOpenableAddress(const std::string& address) {
 bool DesktopSystem::OpenURL(const std::string& address) {
   if (address.empty() || !IsOpenableAddress(address)) return false;
   // The exec's fate comes back through a pipe closed on exec: EOF means the opener started.
+  // Everything the child needs is made before fork: between fork and exec it may not allocate.
+  std::string prog = opener, arg = address;
+  char* argv[] = {prog.data(), arg.data(), nullptr};
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   pid_t child = fork();
@@ -54,8 +57,6 @@ bool DesktopSystem::OpenURL(const std::string& address) {
     close(fds[0]);
     if (fork() != 0) _exit(0);
     setsid();
-    std::string prog = opener;
-    char* argv[] = {prog.data(), const_cast<char*>(address.c_str()), nullptr};
     execvp(argv[0], argv);
     int err = errno;
     (void)!write(fds[1], &err, sizeof err);

@@ -9,7 +9,8 @@
 namespace gf::video {
 namespace {
 
-constexpr int64_t kUnusedFrames = 600;  // pictures not drawn for ~10 s are let go
+constexpr int64_t kUnusedPictureFrames = 600;  // pictures not drawn for ~10 s are let go
+constexpr int64_t kUnusedTextFrames = 60;      // texts change often (scores, clocks): ~1 s
 constexpr int kMaxRaster = 4096;
 
 Uint8 Byte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
@@ -220,16 +221,16 @@ void SdlRenderer::SetClip(const PxRect* rect) {
 void SdlRenderer::BeginFrame() { ++frame_; }
 
 void SdlRenderer::EndFrame() {
-  if (frame_ % 120 == 0) Evict();
+  if (frame_ % 60 == 0) Evict();
 }
 
 void SdlRenderer::Evict() {
-  auto old = [&](auto& map) {
+  auto old = [&](auto& map, int64_t frames) {
     for (auto it = map.begin(); it != map.end();)
-      it = (frame_ - it->second.lastUsed > kUnusedFrames) ? map.erase(it) : std::next(it);
+      it = (frame_ - it->second.lastUsed > frames) ? map.erase(it) : std::next(it);
   };
-  old(images_);
-  old(texts_);
+  old(images_, kUnusedPictureFrames);
+  old(texts_, kUnusedTextFrames);
 }
 
 void SdlRenderer::KeepFrame() {

@@ -58,6 +58,7 @@ class SdlRenderer : public Renderer {
   void KeepFrame();
   SDL_Renderer* sdl() const { return r_; }
   size_t cachedPictures() const { return images_.size(); }
+  size_t cachedTexts() const { return texts_.size(); }
   size_t rasterisations() const { return rasterisations_; }
 
  private:
