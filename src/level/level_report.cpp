@@ -28,7 +28,11 @@ nlohmann::ordered_json LevelReport() {
   j["lost"] = Menu::IsLose;
   j["timeLeft"] = MapLoader::Mode == 1 ? MapLoader::time : (Menu::Find() ? Menu::Find()->timeForEndless : 0.f);
   j["gems"] = DataManager::Instance ? DataManager::Instance->Coins() : 0;
-  j["stars"] = entry ? entry->Stars : 0;
+  // The stars of a win on screen; otherwise the level's best as stored.
+  int stars = entry ? entry->Stars : 0;
+  if (gf::GameObject* o = gf::GameObject::Find("WinUI"))
+    if (auto* win = o->GetComponent<WinUI>()) stars = win->stars;
+  j["stars"] = stars;
   j["levelBestScore"] = entry ? entry->HightScore : 0;
   j["classicHighScore"] = StoredClassicHighScore();
   // The level after this one, as the stored record has it (a win's Next or Home opens it).

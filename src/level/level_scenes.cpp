@@ -1,11 +1,17 @@
 #include "level/level_scenes.hpp"
 
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "board/map_loader.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
+#include "level/panel_box.hpp"
 #include "level/result_panels.hpp"
 #include "level/top_panel_view.hpp"
 #include "platform/settings/player_prefs.hpp"
@@ -34,17 +40,80 @@ void AddWallet() {
   obj->SetActive(true);
 }
 
-gf::GameObject* Panel(const char* name, gf::GameObject* parent) {
+// Copies texts into captions each frame (the panels' fields are plain strings).
+class TextBinder : public gf::Component {
+ public:
+  std::vector<std::pair<gf::TextCaption*, const std::string*>> binds;
+  void Update() override {
+    for (auto& [caption, text] : binds) caption->text = *text;
+  }
+};
+
+constexpr int kPanelOrder = 50;
+
+gf::TextCaption* PanelCaption(gf::GameObject* parent, const char* name, gf::Vec3 pos, std::string text,
+                              float size = 0.4f) {
+  auto* c = Caption(parent, name, pos, std::move(text), size);
+  c->sortingOrder = kPanelOrder + 2;
+  return c;
+}
+
+gf::GameObject* Box(gf::GameObject* parent, const char* name, gf::Vec3 pos, gf::Vec2 size, gf::Color color,
+                    int order, bool diamond = false) {
   auto* o = gf::GameObject::Create(name, parent);
-  // Built hidden: a panel's opening runs when it is shown, never at scene load.
-  o->SetActive(false);
-  o->localPosition = {0, -6, -5};
-  auto* bg = o->AddComponent<gf::SpriteRenderer>();
-  bg->sprite = "panel";
-  bg->size = {6, 5};
-  bg->sortingOrder = 50;
+  o->localPosition = pos;
+  auto* b = o->AddComponent<PanelBox>();
+  b->size = size;
+  b->color = color;
+  b->diamond = diamond;
+  b->sortingOrder = order;
   return o;
 }
+
+// A result panel: dimmed backdrop, card, title and its buttons; built hidden so that its opening
+// runs when it is shown, never at scene load.
+gf::GameObject* Panel(const char* name, const char* title, std::vector<const char*> buttons) {
+  auto* o = gf::GameObject::Create(name);
+  o->SetActive(false);
+  o->localPosition = {0, 0, -5};
+  Box(o, "Backdrop", {0, 0, 0}, {40, 40}, {0, 0, 0, 0.55f}, kPanelOrder);
+  Box(o, "Card", {0, 0, -0.1f}, {6, 7.5f}, gf::Color::Rgba8(58, 40, 110), kPanelOrder + 1);
+  PanelCaption(o, "Title", {0, 3, -0.2f}, title, 0.6f);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const float x = (static_cast<float>(i) - (static_cast<float>(buttons.size()) - 1) / 2) * 1.9f;
+    auto* b = Box(o, buttons[i], {x, -3, -0.2f}, {1.7f, 0.8f}, gf::Color::Rgba8(240, 170, 40), kPanelOrder + 1);
+    b->AddComponent<gf::TouchArea2D>()->size = {1.7f, 0.8f};
+    PanelCaption(b, "Label", {0, 0, -0.1f}, buttons[i], 0.3f);
+  }
+  return o;
+}
+
+// Presses on the result panels' buttons.
+class PanelClicks : public gf::Component {
+ public:
+  WinUI* win = nullptr;
+  LoseUI* lose = nullptr;
+  PauseUI* pause = nullptr;
+  void Update() override {
+    if (!gf::Input::GetMouseButtonUp()) return;
+    gf::TouchArea2D* hit = gf::TouchArea2D::HitTest(gf::Input::mousePosition());
+    if (!hit || !hit->gameObject()->parent()) return;
+    const std::string& b = hit->gameObject()->name;
+    gf::GameObject* panel = hit->gameObject()->parent();
+    if (panel == win->gameObject()) {
+      if (b == "Next") win->ClickedNextBtn();
+      if (b == "Restart") win->ClickedRestartBtn();
+      if (b == "Home") win->ClickedHomeBtn();
+    } else if (panel == lose->gameObject()) {
+      if (b == "Restart") lose->ClickedRestartBtn();
+      if (b == "Home") lose->ClickedHomeBtn();
+    } else if (panel == pause->gameObject()) {
+      if (b == "Resume") pause->ClickedResumeBtn();
+      if (b == "Restart") pause->ClickedRestartBtn();
+      if (b == "Home") pause->ClickedHomeBtn();
+    }
+  }
+};
 
 // Booster prices on the labels; index 0 is Swap.
 constexpr const char* kPrices[Menu::kBoosters] = {"30", "60", "40", "30", "30", "50", "50"};
@@ -80,21 +149,41 @@ void BuildPlayPart() {
     if (j == 0) menu->Swapobj = b;
   }
 
-  auto* win = Panel("WinUI", nullptr);
+  auto* win = Panel("WinUI", "LEVEL COMPLETE", {"Home", "Restart", "Next"});
   auto* winUi = win->AddComponent<WinUI>();
   winUi->gems = gems;
-  Caption(win, "Title", {0, 1.8f, -0.1f}, "LEVEL COMPLETE", 0.5f);
-  win->SetActive(false);
-  auto* lose = Panel("LoseUI", nullptr);
-  lose->AddComponent<LoseUI>()->gems = gems;
-  Caption(lose, "Title", {0, 1.8f, -0.1f}, "TIME UP", 0.5f);
-  lose->SetActive(false);
-  auto* pause = Panel("PauseUI", nullptr);
+  for (int i = 0; i < 3; ++i) {
+    const float x = static_cast<float>(i - 1) * 1.5f;
+    Box(win, "StarSlot", {x, 1.8f, -0.2f}, {0.9f, 0.9f}, gf::Color::Rgba8(30, 20, 60), kPanelOrder + 2, true);
+    auto* star = Box(win, "Star", {x, 1.8f, -0.3f}, {0.8f, 0.8f}, gf::Color::Rgba8(255, 215, 60), kPanelOrder + 3, true);
+    star->SetActive(false);
+    winUi->starObjs[i] = star;
+  }
+  auto* winText = win->AddComponent<TextBinder>();
+  winText->binds = {{PanelCaption(win, "Score", {0, 0.6f, -0.2f}, ""), &winUi->scoreTxt},
+                    {PanelCaption(win, "TimeBonus", {0, -0.1f, -0.2f}, "", 0.3f), &winUi->timeBonusTxt},
+                    {PanelCaption(win, "HiScore", {0, -0.8f, -0.2f}, "", 0.3f), &winUi->hiScoreTxt},
+                    {PanelCaption(win, "Gems", {0, -1.6f, -0.2f}, ""), &winUi->CoinsRewardtxt}};
+
+  auto* lose = Panel("LoseUI", "TIME UP", {"Home", "Restart"});
+  auto* loseUi = lose->AddComponent<LoseUI>();
+  loseUi->gems = gems;
+  auto* loseText = lose->AddComponent<TextBinder>();
+  loseText->binds = {{PanelCaption(lose, "Score", {0, 1, -0.2f}, ""), &loseUi->scoreTxt},
+                     {PanelCaption(lose, "HiScore", {0, 0, -0.2f}, "", 0.3f), &loseUi->hiScoreTxt}};
+
+  auto* pause = Panel("PauseUI", "PAUSED", {"Home", "Restart", "Resume"});
   auto* pauseUi = pause->AddComponent<PauseUI>();
   pauseUi->gems = gems;
-  pauseUi->RestartBtn = gf::GameObject::Create("RestartBtn", pause);
-  Caption(pause, "Title", {0, 1.8f, -0.1f}, "PAUSED", 0.5f);
-  pause->SetActive(false);
+  pauseUi->RestartBtn = pause->FindChild("Restart");
+  auto* pauseText = pause->AddComponent<TextBinder>();
+  pauseText->binds = {{PanelCaption(pause, "Gems", {0, 0.5f, -0.2f}, "", 0.35f), &menu->_coinInPaused}};
+
+  // Buttons on the panels: a released press on one runs its handler.
+  auto* clicks = top->AddComponent<PanelClicks>();
+  clicks->win = winUi;
+  clicks->lose = loseUi;
+  clicks->pause = pauseUi;
   menu->WinUIObj = win;
   menu->LoseUIObj = lose;
   menu->PauseUIObj = pause;
