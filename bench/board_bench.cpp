@@ -1,0 +1,104 @@
+// Board speed: the possible-move search, one run check, one refill pass, a whole autoplayed level.
+#include <benchmark/benchmark.h>
+
+#include "board/board_scenes.hpp"
+#include "board/cell_script.hpp"
+#include "board/editor_match.hpp"
+#include "board/jewel_controller.hpp"
+#include "board/jewel_spawn.hpp"
+#include "board/map_loader.hpp"
+#include "board/possible_move.hpp"
+#include "board/process_abc.hpp"
+#include "board/touch.hpp"
+#include "engine/engine.hpp"
+#include "level/menu.hpp"
+
+namespace {
+
+BoardGrid MoveFree() {
+  BoardGrid g;
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = 0; y < board::kRows; ++y) g[x][y] = (x + 3 * y) % 6;
+  return g;
+}
+
+// Worst case: a board without any swap is searched through every position.
+void BM_PossibleMoveSearch(benchmark::State& state) {
+  const BoardGrid codes = FilledGrid(1), kinds = MoveFree();
+  for (auto _ : state) benchmark::DoNotOptimize(FindPossibleMove(codes, kinds));
+}
+BENCHMARK(BM_PossibleMoveSearch);
+
+struct LiveBoard {
+  JewelSpawn* spawn;
+  LiveBoard() {
+    gf::World::Get().Clear();
+    gf::Time::Reset();
+    gf::ObjectPool::Get().Clear();
+    gf::Random::InitState(1);
+    gf::GameObject::Create("Cells")->AddComponent<CellScript>();
+    spawn = gf::GameObject::Create("Jewels")->AddComponent<JewelSpawn>();
+    CellScript::GribCreate(FilledGrid(1));
+    const BoardGrid k = MoveFree();
+    for (int x = 0; x < board::kCols; ++x)
+      for (int y = 0; y < board::kRows; ++y) spawn->CreateJewel(x, y, k[x][y], float(y));
+  }
+  ~LiveBoard() { gf::World::Get().Clear(); }
+};
+
+void BM_RunCheck(benchmark::State& state) {
+  LiveBoard b;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(JewelController::RowChecker(0, 4, 3));
+    benchmark::DoNotOptimize(JewelController::ColumnChecker(0, 3, 4));
+  }
+}
+BENCHMARK(BM_RunCheck);
+
+// One pass over a board whose bottom three rows were cleared: falls plus 21 new jewels.
+void BM_RefillPass(benchmark::State& state) {
+  LiveBoard b;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int x = 0; x < board::kCols; ++x)
+      for (int y = 0; y < board::kRows; ++y) {
+        if (Jewel* j = JewelSpawn::At(x, y)) gf::GameObject::Destroy(j->gameObject());
+        JewelSpawn::JewelList[x][y] = nullptr;
+      }
+    gf::World::Get().RunFrame(1.0 / 60);
+    const BoardGrid k = MoveFree();
+    for (int x = 0; x < board::kCols; ++x)
+      for (int y = 3; y < board::kRows; ++y) b.spawn->CreateJewel(x, y, k[x][y], float(y));
+    state.ResumeTiming();
+    EditorMatch::DropAll();
+    b.spawn->SpawnJe();
+  }
+}
+BENCHMARK(BM_RefillPass);
+
+// A whole Arcade level on the null backend, autoplayed; counts simulated frames per CPU second.
+void BM_AutoplayedLevel(benchmark::State& state) {
+  int64_t frames = 0;
+  for (auto _ : state) {
+    gf::World::Get().Clear();
+    gf::Time::Reset();
+    gf::ObjectPool::Get().Clear();
+    gf::Random::InitState(42);
+    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+    MapLoader::Mode = 1;
+    MapLoader::MapPlayer.Level = 1;
+    MapLoader::MapPlayer.Name = "1-01";
+    Menu::IsWin = Menu::IsLose = false;
+    Touch::autoplay = true;
+    BuildBoard();
+    // The top panel's win operation ends the level; its opening and clocks stay off here.
+    gf::GameObject::Create("TopPanel")->AddComponent<Menu>()->SetEnabled(false);
+    Menu::isRun = true;  // the top panel would start the clock; it is not part of this board
+    for (int f = 0; f < 60 * 240 && !Menu::IsWin; ++f, ++frames) gf::World::Get().RunFrame(1.0 / 60);
+  }
+  gf::World::Get().Clear();
+  state.counters["frames_per_cpu_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AutoplayedLevel)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
