@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "level/level_report.hpp"
 #include "level_fixture.hpp"
 #include "progress/data_loader.hpp"
 #include "progress/player_data_serializer.hpp"
@@ -256,4 +257,22 @@ TEST_F(Results, PauseButtonsLeadOnWithoutRecording) {
   PanelOf<PauseUI>("PauseUI")->ClickedRestartBtn();
   EXPECT_EQ(gf::World::Get().pendingScene(), "PlayScene");
   EXPECT_EQ(gf::Time::timeScale, 1.f);
+}
+
+TEST_F(Results, ReportCarriesTheOutcomeAndStoredBests) {
+  PlayerPrefs::SetString("ClassicHightScore", "4321");
+  Play(1, 1, 60, 21);
+  WinUI* win = WinWith(40000, 3.2f);  // 41,500: two stars
+  auto r = LevelReport();
+  EXPECT_EQ(r["won"], true);
+  EXPECT_EQ(r["lost"], false);
+  EXPECT_EQ(r["stars"], 2);
+  EXPECT_EQ(r["gems"], Coins());
+  EXPECT_EQ(r["classicHighScore"], 4321);
+  EXPECT_EQ(r["nextLevelOpen"], false);
+  win->ClickedNextBtn();
+  MapLoader::MapPlayer.Level = 1;  // look back at the level just recorded
+  r = LevelReport();
+  EXPECT_EQ(r["levelBestScore"], 41500);
+  EXPECT_EQ(r["nextLevelOpen"], true);
 }
