@@ -1,5 +1,9 @@
 #include "progress/data_manager.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "platform/settings/player_prefs.hpp"
 
 namespace {
@@ -8,6 +12,10 @@ void Notify(const std::vector<DataManager::Handler>& handlers, int v) {
   auto copy = handlers;
   for (auto& h : copy)
     if (h) h(v);
+}
+// Sums saturate at the 32-bit range instead of overflowing.
+int Add(int a, int64_t b) {
+  return static_cast<int>(std::clamp<int64_t>(a + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -40,31 +48,31 @@ void DataManager::OnDestroy() {
 }
 
 void DataManager::AddCoins(int amount) {
-  _coins += amount;
+  _coins = Add(_coins, int64_t(amount));
   gf::PlayerPrefs::SetInt("CoinInGame", _coins);
   Notify(CoinsUpdated, _coins);
 }
 
 void DataManager::RemoveCoins(int amount) {
-  _coins -= amount;
+  _coins = Add(_coins, -int64_t(amount));
   gf::PlayerPrefs::SetInt("CoinInGame", _coins);
   Notify(CoinsUpdated, _coins);
 }
 
 void DataManager::AddPlayTimes(int amount) {
-  _playTimes += amount;
+  _playTimes = Add(_playTimes, int64_t(amount));
   gf::PlayerPrefs::SetInt("timePlays", _playTimes);
   Notify(PlayTimesUpdated, _playTimes);
 }
 
 void DataManager::AddSpinTicket(int amount) {
-  _spinTicket += amount;
+  _spinTicket = Add(_spinTicket, int64_t(amount));
   gf::PlayerPrefs::SetInt("spinticket", _spinTicket);
   Notify(SpinTicketUpdated, _spinTicket);
 }
 
 void DataManager::RemoveSpinTicket(int amount) {
-  _spinTicket -= amount;
+  _spinTicket = Add(_spinTicket, -int64_t(amount));
   gf::PlayerPrefs::SetInt("spinticket", _spinTicket);
   Notify(SpinTicketUpdated, _spinTicket);
 }

@@ -1,6 +1,8 @@
 // The gem wallet: reading and writing through the store, first-launch defaults, one Instance.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "progress/data_manager.hpp"
 #include "store_fixture.hpp"
 
@@ -59,6 +61,10 @@ TEST_F(Wallet, ChangesAreWrittenThroughAndTold) {
   EXPECT_EQ(told, (std::vector<int>{-10, 53}));
   EXPECT_EQ(PlayerPrefs::GetInt("timePlays"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("spinticket"), 2);
+  // A huge credit stops at the top of the range instead of wrapping to a debt.
+  dm->AddCoins(std::numeric_limits<int>::max());
+  EXPECT_EQ(dm->Coins(), std::numeric_limits<int>::max());
+  dm->RemoveCoins(std::numeric_limits<int>::max() - 53);
   // A new run reads the stored values, not the initial ones.
   gf::World::Get().Clear();
   DataManager::Instance = nullptr;
