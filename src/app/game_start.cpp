@@ -1,8 +1,21 @@
 #include "app/game_start.hpp"
 
+#include <algorithm>
+
+#include "board/board_scenes.hpp"
+#include "board/board_sound.hpp"
+#include "board/map_loader.hpp"
+#include "board/touch.hpp"
 #include "engine/engine.hpp"
+#include "frontend/music_controller.hpp"
+#include "frontend/sound_clips.hpp"
+#include "frontend/sound_controller.hpp"
+#include "level/level_report.hpp"
+#include "level/level_scenes.hpp"
+#include "level/result_panels.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/settings/player_prefs.hpp"
+#include "progress/data_loader.hpp"
 
 namespace {
 
@@ -16,16 +29,61 @@ void WirePlatform(const AppOptions& options) {
     gf::audio::AudioSystem::Install(gf::audio::AudioSystem::Create(gf::audio::AudioKind::Null));
 }
 
+// The sound and music players live for the whole run.
+void CreatePlayers() {
+  if (!SoundController::Instance) gf::GameObject::Create("SoundController")->AddComponent<SoundController>();
+  if (!MusicController::Instance) gf::GameObject::Create("MusicController")->AddComponent<MusicController>();
+  BoardSound::player = [](std::string_view effect) {
+    auto* sound = SoundController::Instance;
+    if (!sound) return;
+    const auto& names = SoundClipNames::kEffects;
+    auto it = std::find(names.begin(), names.end(), effect);
+    if (it != names.end()) sound->PlayEffect(static_cast<size_t>(it - names.begin()));
+    else gf::Log::Warning("no sound effect named " + std::string(effect));
+  };
+}
+
+void RegisterScenes() {
+  RegisterBoardScenes();
+  RegisterLevelScenes();  // extends the play scene, so it comes after the board
+  RegisterLevelReport();
+}
+
+// --level N: the level record from the progress list, whether or not it is open yet.
+bool SelectLevel(int level) {
+  DataLoader::LoadProgress();
+  if (level < 1 || level > static_cast<int>(DataLoader::DataPlayer.size())) {
+    gf::Log::Error("there is no level " + std::to_string(level));
+    return false;
+  }
+  MapLoader::MapPlayer = DataLoader::DataPlayer[static_cast<size_t>(level - 1)];
+  MapLoader::Mode = 1;
+  return true;
+}
+
 }  // namespace
 
 bool StartGame(const AppOptions& options) {
   WirePlatform(options);
+  RegisterScenes();
+  CreatePlayers();
+  Touch::autoplay = options.autoplay;
+
   auto& world = gf::World::Get();
+  if (options.classic) {
+    classicmode();  // sets the Classic level record and asks for the play scene
+    return true;
+  }
   std::string first = options.scene.empty() ? "Loading" : options.scene;
+  if (options.level) {
+    if (!SelectLevel(*options.level)) return false;
+    first = "PlayScene";
+  }
   if (!world.HasScene(first)) {
-    // Scenes arrive subsystem by subsystem; an empty world still runs its frame loop.
-    gf::Log::Warning("scene '" + first + "' is not available yet");
-    return options.scene.empty();
+    gf::Log::Error("there is no scene named '" + first + "'");
+    // Until the front end registers its scenes the game opens on the world selection.
+    if (!options.scene.empty()) return false;
+    first = "WorldSelect";
   }
   world.LoadSceneNow(first);
   return true;

@@ -42,6 +42,9 @@ class SoundController : public gf::PersistentSingleton<SoundController> {
   void EffectSound() { Play(24); }
   void Win() { Play(25); }
 
+  // By clip index (the order of SoundClipNames::kEffects), for callers that name effects.
+  void PlayEffect(size_t index) { Play(index); }
+
   void SoundON() { audiosource.SetMute(false); }
   void SoundOFF() { audiosource.SetMute(true); }
 
