@@ -1,0 +1,44 @@
+// The service configuration object: server addresses and keys, the user id, charge results.
+#pragma once
+#include <string>
+
+#include "engine/engine.hpp"
+#include "paycentre/callback_def.hpp"
+#include "paycentre/service_config.hpp"
+
+class FunctionDefine : public gf::PersistentSingleton<FunctionDefine> {
+ public:
+  static constexpr const char* UserIdKey = "Quarrybell_UserId";
+  static constexpr const char* permissionStr[] = {"android.permission.READ_PHONE_STATE",
+                                                  "android.permission.ACCESS_NETWORK_STATE"};
+
+  std::string payCenterUrl;
+  std::string payCenterAppKey;
+  std::string payCenterAppSecret;
+  bool isOpenMessageEncrypt = false;
+  std::string messageEncryptKey;
+  std::string authKey;
+  std::string buildCode;
+  bool isPayCenter = true;
+  std::string serverEmail;
+  CommodityCallbackList chargeSuccessCallBackParams1;
+  CommodityCallbackList chargeFailCallBackParams1;
+  int userId = 0;
+
+  // The configuration every new FunctionDefine takes. LoadConfigFile reads the file of
+  // --config / GEMFALL_CONFIG; when none was loaded, the first FunctionDefine to wake reads
+  // GEMFALL_CONFIG itself. Nothing is built in: without a file the addresses and keys are empty.
+  static bool LoadConfigFile(const std::string& path, std::string* error = nullptr);
+  static void SetConfig(const ServiceConfig& config);
+  static void ClearConfig();  // tests
+  static const ServiceConfig* Config();
+  void ApplyConfig(const ServiceConfig& config);
+
+  void OnChargeSucc(const NetWork::Commodity& commodity);
+  // Subscribers hear of the commodity only; the code, text and flag stop here.
+  void OnChargeFailed(const NetWork::Commodity& commodity, int errorCode, const std::string& errorMsg,
+                      bool isCallBack);
+
+ protected:
+  void OnSingletonAwake() override;
+};

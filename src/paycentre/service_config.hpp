@@ -1,0 +1,22 @@
+// The per-build configuration of the server clients, read from a JSON file.
+#pragma once
+#include <optional>
+#include <string>
+
+// Holds keys: never log, show or write its values.
+struct ServiceConfig {
+  std::string payCenterUrl;  // base of both servers, no trailing slash
+  std::string payCenterAppKey;
+  std::string payCenterAppSecret;
+  bool isOpenMessageEncrypt = false;
+  std::string messageEncryptKey;
+  std::string authKey;
+  std::string buildCode;
+  bool isPayCenter = true;
+  std::string serverEmail;
+
+  // The file's members are exactly the nine above, each with its JSON type. On any problem
+  // gives nothing and names the problem in *error (member names only, never a value).
+  static std::optional<ServiceConfig> Parse(const std::string& jsonText, std::string* error = nullptr);
+  static std::optional<ServiceConfig> LoadFile(const std::string& path, std::string* error = nullptr);
+};
