@@ -1,0 +1,30 @@
+// EventSystem: routes the pointer to widgets before the world's touch areas see it.
+#pragma once
+#include "engine/math.hpp"
+
+namespace gf::ui {
+
+class Widget;
+
+class EventSystem {
+ public:
+  // Presses, clicks, drags and wheel notches for this frame; runs once a frame, from the
+  // first widget that updates. Widgets call it themselves.
+  static void Process();
+
+  // The topmost visible widget taking hits at a canvas point, or nothing.
+  static Widget* HitTest(Vec2 canvas);
+  // True while the pointer is over such a widget, or a press that began on one is held (and
+  // in the frame it is released), so the board leaves that touch alone.
+  static bool IsPointerOverUI();
+  static bool IsPointerOverUI(Vec2 screen);
+
+  // The widget taking keys (a text input), or nothing.
+  static Widget* focused();
+  static void SetFocus(Widget* w);
+
+  // Pointer travel, in canvas units, before a press becomes a drag.
+  static inline float dragThreshold = 20.f;
+};
+
+}  // namespace gf::ui
