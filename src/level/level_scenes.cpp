@@ -15,6 +15,7 @@
 #include "level/result_panels.hpp"
 #include "level/top_panel_view.hpp"
 #include "platform/settings/player_prefs.hpp"
+#include "progress/background_controller.hpp"
 #include "progress/data_loader.hpp"
 #include "progress/data_manager.hpp"
 #include "progress/level_button.hpp"
@@ -118,9 +119,23 @@ class PanelClicks : public gf::Component {
 // Booster prices on the labels; index 0 is Swap.
 constexpr const char* kPrices[Menu::kBoosters] = {"30", "60", "40", "30", "30", "50", "50"};
 
+// Eighteen faint colour washes behind the board; one is shown per run.
+void AddBackgroundEffects() {
+  auto* bg = gf::GameObject::Create("BackgroundEffects");
+  bg->localPosition = {0, 0, 50};
+  for (int i = 0; i < BackgroundController::kEffects; ++i) {
+    const float hue = static_cast<float>(i) / BackgroundController::kEffects;
+    gf::Color c{0.5f + 0.5f * std::sin(6.2832f * hue), 0.5f + 0.5f * std::sin(6.2832f * (hue + 0.33f)),
+                0.5f + 0.5f * std::sin(6.2832f * (hue + 0.67f)), 0.12f};
+    Box(bg, "Effect", {0, 0, 0}, {40, 40}, c, -100);
+  }
+  bg->AddComponent<BackgroundController>();
+}
+
 void BuildPlayPart() {
   FixScreensizePlayScene();
   AddWallet();
+  AddBackgroundEffects();
   gf::GameObject::Create("EffectTimer")->AddComponent<EffectTimer>();
 
   auto* top = gf::GameObject::Create("TopPanel");

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "progress/background_controller.hpp"
 #include "progress/data_manager.hpp"
 #include "store_fixture.hpp"
 
@@ -98,4 +99,21 @@ TEST_F(Wallet, TestSwitchMakesEveryStartAFirstLaunch) {
   EXPECT_EQ(again->Coins(), 100);
   EXPECT_EQ(PlayerPrefs::GetInt("MUSIC"), 1);
   EXPECT_EQ(PlayerPrefs::GetString("FIRSSSTTIME"), "True");
+}
+
+TEST_F(Wallet, BackgroundShowsTheEffectDrawnForThisRun) {
+  struct Case {
+    int stored, children, shown;
+  } cases[] = {{0, 18, 0}, {17, 18, 17}, {5, 3, -1}};
+  for (const auto& c : cases) {
+    PlayerPrefs::SetInt("EffectThisTime", c.stored);
+    auto* obj = gf::GameObject::Create("Background");
+    for (int i = 0; i < c.children; ++i) gf::GameObject::Create("Effect" + std::to_string(i), obj);
+    auto* bg = obj->AddComponent<BackgroundController>();
+    gf::World::Get().RunFrame(1.0 / 60);
+    EXPECT_EQ(bg->shown, c.shown);
+    for (int i = 0; i < c.children; ++i) EXPECT_EQ(obj->children()[i]->activeSelf(), i == c.shown);
+    gf::GameObject::Destroy(obj);
+    gf::World::Get().RunFrame(1.0 / 60);
+  }
 }
