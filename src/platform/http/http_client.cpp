@@ -1,0 +1,501 @@
+// The HTTP client on libcurl's multi interface.
+#include "platform/http/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cctype>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace gf {
+
+const char* HttpStateName(HttpState state) {
+  switch (state) {
+    case HttpState::Initial: return "Initial";
+    case HttpState::Queued: return "Queued";
+    case HttpState::Processing: return "Processing";
+    case HttpState::Finished: return "Finished";
+    case HttpState::Error: return "Error";
+    case HttpState::Aborted: return "Aborted";
+    case HttpState::ConnectionTimedOut: return "ConnectionTimedOut";
+    case HttpState::TimedOut: return "TimedOut";
+  }
+  return "Unknown";
+}
+
+const char* HttpFailureName(HttpFailure failure) {
+  switch (failure) {
+    case HttpFailure::None: return "None";
+    case HttpFailure::Refused: return "Refused";
+    case HttpFailure::Connect: return "Connect";
+    case HttpFailure::Tls: return "Tls";
+    case HttpFailure::TooLarge: return "TooLarge";
+    case HttpFailure::Transport: return "Transport";
+    case HttpFailure::Timeout: return "Timeout";
+    case HttpFailure::Cancelled: return "Cancelled";
+  }
+  return "Unknown";
+}
+
+HttpCall HttpCall::Get(std::string url) {
+  HttpCall c;
+  c.url = std::move(url);
+  return c;
+}
+
+HttpCall HttpCall::PostForm(std::string url, std::vector<std::pair<std::string, std::string>> fields) {
+  HttpCall c;
+  c.method = HttpMethod::Post;
+  c.url = std::move(url);
+  c.bodyKind = BodyKind::Form;
+  for (auto& [k, v] : fields) c.fields.push_back({std::move(k), std::move(v), {}, {}});
+  return c;
+}
+
+HttpCall HttpCall::PostMultipart(std::string url, std::vector<HttpFormField> fields) {
+  HttpCall c;
+  c.method = HttpMethod::Post;
+  c.url = std::move(url);
+  c.bodyKind = BodyKind::Multipart;
+  c.fields = std::move(fields);
+  return c;
+}
+
+HttpCall HttpCall::PostRaw(std::string url, std::string body, std::string contentType) {
+  HttpCall c;
+  c.method = HttpMethod::Post;
+  c.url = std::move(url);
+  c.bodyKind = BodyKind::Raw;
+  c.body = std::move(body);
+  c.contentType = std::move(contentType);
+  return c;
+}
+
+HttpCall& HttpCall::Header(std::string name, std::string value) {
+  headers.emplace_back(std::move(name), std::move(value));
+  return *this;
+}
+
+HttpCall& HttpCall::Timeout(double seconds) {
+  timeoutSeconds = seconds;
+  return *this;
+}
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool HasLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("curl_global_init failed");
+  });
+}
+
+struct UrlParts {
+  std::string scheme;
+  std::string host;
+};
+
+// Parses with curl's own parser, so the host checked is the host curl will connect to.
+bool ParseUrl(const std::string& url, UrlParts& out, std::string& error) {
+  CURLU* u = curl_url();
+  if (!u) {
+    error = "out of memory";
+    return false;
+  }
+  bool ok = false;
+  CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), 0);
+  if (rc != CURLUE_OK) {
+    error = std::string("bad address: ") + curl_url_strerror(rc);
+  } else {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      out.scheme = scheme;
+      out.host = host;
+      std::transform(out.scheme.begin(), out.scheme.end(), out.scheme.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      ok = true;
+    } else {
+      error = "bad address: no scheme or host";
+    }
+    curl_free(scheme);
+    curl_free(host);
+  }
+  curl_url_cleanup(u);
+  return ok;
+}
+
+}  // namespace
+
+bool HttpClient::IsLoopbackHost(std::string_view host) {
+  std::string h(host);
+  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  if (EqualsNoCase(h, "localhost")) return true;
+  in_addr v4{};
+  // inet_pton accepts only the dotted-quad form, so "127.1" or "0x7f.1" never pass as loopback.
+  if (inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, h.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+  return false;
+}
+
+std::string HttpResult::HeaderValue(std::string_view name) const {
+  for (const auto& [k, v] : headers)
+    if (EqualsNoCase(k, name)) return v;
+  return {};
+}
+
+struct HttpClient::Impl {
+  struct Transfer {
+    HttpRequestId id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    curl_mime* mime = nullptr;
+    std::string postBody;
+    HttpCallback onDone;
+    HttpResult result;
+    size_t maxBytes = 0;
+    bool tooLarge = false;
+    bool inMulti = false;
+    std::chrono::steady_clock::time_point started;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+      if (easy) curl_easy_cleanup(easy);
+      if (headerList) curl_slist_free_all(headerList);
+      if (mime) curl_mime_free(mime);
+    }
+  };
+
+  CURLM* multi = nullptr;
+  HttpRequestId nextId = 1;
+  std::map<HttpRequestId, std::unique_ptr<Transfer>> active;
+  std::vector<std::unique_ptr<Transfer>> done;  // completed, waiting for the next Poll()
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->result.body.size() + n > t->maxBytes) {
+      t->tooLarge = true;
+      return 0;  // makes curl stop with a write error
+    }
+    t->result.body.append(data, n);
+    return n;
+  }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      // A new status line (after a 100 Continue or an interim answer) starts the headers afresh.
+      t->result.headers.clear();
+      t->result.statusText.clear();
+      size_t sp1 = line.find(' ');
+      if (sp1 != std::string_view::npos) {
+        size_t sp2 = line.find(' ', sp1 + 1);
+        if (sp2 != std::string_view::npos) t->result.statusText = std::string(line.substr(sp2 + 1));
+      }
+    } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      t->result.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
+    return n;
+  }
+
+  void Finish(std::unique_ptr<Transfer> t) {
+    t->result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t->started).count();
+    done.push_back(std::move(t));
+  }
+
+  void Refuse(std::unique_ptr<Transfer> t, std::string why) {
+    t->result.state = HttpState::Error;
+    t->result.failure = HttpFailure::Refused;
+    t->result.error = std::move(why);
+    Finish(std::move(t));
+  }
+
+  void Complete(Transfer& t, CURLcode code) {
+    HttpResult& r = t.result;
+    if (code == CURLE_OK) {
+      r.state = HttpState::Finished;
+      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+      return;
+    }
+    std::string text = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+    r.body.clear();
+    r.status = 0;
+    r.statusText.clear();
+    r.headers.clear();
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      r.state = HttpState::Error;
+      r.failure = HttpFailure::TooLarge;
+      r.error = "answer larger than " + std::to_string(t.maxBytes) + " bytes, cut off";
+      return;
+    }
+    r.error = text;
+    switch (code) {
+      case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t connectTime = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+        r.failure = HttpFailure::Timeout;
+        r.state = connectTime == 0 ? HttpState::ConnectionTimedOut : HttpState::TimedOut;
+        break;
+      }
+      case CURLE_COULDNT_RESOLVE_HOST:
+      case CURLE_COULDNT_RESOLVE_PROXY:
+      case CURLE_COULDNT_CONNECT:
+        r.state = HttpState::Error;
+        r.failure = HttpFailure::Connect;
+        break;
+      case CURLE_SSL_CONNECT_ERROR:
+      case CURLE_PEER_FAILED_VERIFICATION:
+      case CURLE_SSL_CERTPROBLEM:
+      case CURLE_SSL_CIPHER:
+      case CURLE_SSL_CACERT_BADFILE:
+        r.state = HttpState::Error;
+        r.failure = HttpFailure::Tls;
+        break;
+      default:
+        r.state = HttpState::Error;
+        r.failure = HttpFailure::Transport;
+        break;
+    }
+  }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+  GlobalInit();
+  impl_->multi = curl_multi_init();
+  if (!impl_->multi) throw std::runtime_error("curl_multi_init failed");
+}
+
+HttpClient::~HttpClient() {
+  for (auto& [id, t] : impl_->active)
+    if (t->inMulti) curl_multi_remove_handle(impl_->multi, t->easy);
+  impl_->active.clear();
+  impl_->done.clear();
+  curl_multi_cleanup(impl_->multi);
+}
+
+HttpClient& HttpClient::Shared() {
+  static HttpClient client;
+  return client;
+}
+
+HttpRequestId HttpClient::Send(HttpCall call, HttpCallback onDone) {
+  auto t = std::make_unique<Impl::Transfer>();
+  t->id = impl_->nextId++;
+  t->onDone = std::move(onDone);
+  t->result.id = t->id;
+  t->maxBytes = call.maxResponseBytes;
+  t->started = std::chrono::steady_clock::now();
+  HttpRequestId id = t->id;
+
+  UrlParts parts;
+  std::string error;
+  if (!ParseUrl(call.url, parts, error)) {
+    impl_->Refuse(std::move(t), error);
+    return id;
+  }
+  if (parts.scheme == "http") {
+    if (!IsLoopbackHost(parts.host)) {
+      impl_->Refuse(std::move(t), "plain http is allowed only to loopback addresses, not to " + parts.host +
+                                      "; use https");
+      return id;
+    }
+  } else if (parts.scheme != "https") {
+    impl_->Refuse(std::move(t), "unsupported scheme " + parts.scheme);
+    return id;
+  }
+  for (const auto& [k, v] : call.headers) {
+    if (k.empty() || HasLineBreak(k) || HasLineBreak(v) || k.find(':') != std::string::npos) {
+      impl_->Refuse(std::move(t), "bad header name or value");
+      return id;
+    }
+  }
+
+  CURL* e = curl_easy_init();
+  if (!e) {
+    impl_->Refuse(std::move(t), "curl_easy_init failed");
+    return id;
+  }
+  t->easy = e;
+  curl_easy_setopt(e, CURLOPT_URL, call.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  curl_easy_setopt(e, CURLOPT_USERAGENT, "Gemfall");
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(call.maxResponseBytes));
+  // Plain http only ever goes to this machine; never hand it to a proxy from the environment.
+  if (parts.scheme == "http") curl_easy_setopt(e, CURLOPT_PROXY, "");
+  if (call.timeoutSeconds > 0)
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(call.timeoutSeconds * 1000));
+  if (call.connectTimeoutSeconds > 0)
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(call.connectTimeoutSeconds * 1000));
+
+  bool hasContentType = false;
+  for (const auto& [k, v] : call.headers) {
+    if (EqualsNoCase(k, "Content-Type")) hasContentType = true;
+    std::string line = k + ": " + v;
+    t->headerList = curl_slist_append(t->headerList, line.c_str());
+  }
+  // No "Expect: 100-continue" round trip for larger bodies.
+  t->headerList = curl_slist_append(t->headerList, "Expect:");
+
+  if (call.method == HttpMethod::Post) {
+    switch (call.bodyKind) {
+      case HttpCall::BodyKind::None:
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
+        break;
+      case HttpCall::BodyKind::Form: {
+        for (const auto& f : call.fields) {
+          if (!t->postBody.empty()) t->postBody += '&';
+          char* k = curl_easy_escape(e, f.name.data(), static_cast<int>(f.name.size()));
+          char* v = curl_easy_escape(e, f.value.data(), static_cast<int>(f.value.size()));
+          t->postBody += k ? k : "";
+          t->postBody += '=';
+          t->postBody += v ? v : "";
+          curl_free(k);
+          curl_free(v);
+        }
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str());
+        if (!hasContentType)
+          t->headerList = curl_slist_append(t->headerList, "Content-Type: application/x-www-form-urlencoded");
+        break;
+      }
+      case HttpCall::BodyKind::Multipart: {
+        t->mime = curl_mime_init(e);
+        for (const auto& f : call.fields) {
+          curl_mimepart* p = curl_mime_addpart(t->mime);
+          curl_mime_name(p, f.name.c_str());
+          curl_mime_data(p, f.value.data(), f.value.size());
+          if (!f.fileName.empty()) {
+            curl_mime_filename(p, f.fileName.c_str());
+            curl_mime_type(p, f.contentType.empty() ? "application/octet-stream" : f.contentType.c_str());
+          }
+        }
+        curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
+        break;
+      }
+      case HttpCall::BodyKind::Raw: {
+        t->postBody = std::move(call.body);
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
+        if (!hasContentType) {
+          std::string line = "Content-Type: " +
+                             (call.contentType.empty() ? std::string("application/octet-stream") : call.contentType);
+          if (HasLineBreak(call.contentType)) {
+            impl_->Refuse(std::move(t), "bad content type");
+            return id;
+          }
+          t->headerList = curl_slist_append(t->headerList, line.c_str());
+        }
+        break;
+      }
+    }
+  } else {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  }
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+
+  t->result.state = HttpState::Queued;
+  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
+    impl_->Refuse(std::move(t), "could not queue the request");
+    return id;
+  }
+  t->inMulti = true;
+  impl_->active.emplace(id, std::move(t));
+  return id;
+}
+
+bool HttpClient::Cancel(HttpRequestId id) {
+  auto it = impl_->active.find(id);
+  if (it == impl_->active.end()) return false;
+  std::unique_ptr<Impl::Transfer> t = std::move(it->second);
+  impl_->active.erase(it);
+  if (t->inMulti) curl_multi_remove_handle(impl_->multi, t->easy);
+  t->inMulti = false;
+  t->result.state = HttpState::Aborted;
+  t->result.failure = HttpFailure::Cancelled;
+  t->result.status = 0;
+  t->result.statusText.clear();
+  t->result.body.clear();
+  t->result.headers.clear();
+  t->result.error = "cancelled";
+  impl_->Finish(std::move(t));
+  return true;
+}
+
+int HttpClient::Poll() {
+  int running = 0;
+  curl_multi_perform(impl_->multi, &running);
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    void* priv = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+    auto* raw = static_cast<Impl::Transfer*>(priv);
+    CURLcode code = msg->data.result;
+    auto it = impl_->active.find(raw->id);
+    if (it == impl_->active.end()) continue;
+    std::unique_ptr<Impl::Transfer> t = std::move(it->second);
+    impl_->active.erase(it);
+    curl_multi_remove_handle(impl_->multi, t->easy);
+    t->inMulti = false;
+    impl_->Complete(*t, code);
+    impl_->Finish(std::move(t));
+  }
+  // Callbacks may send or cancel; take the batch first so new completions wait for the next poll.
+  std::vector<std::unique_ptr<Impl::Transfer>> batch;
+  batch.swap(impl_->done);
+  int calls = 0;
+  for (auto& t : batch) {
+    if (t->onDone) {
+      HttpCallback cb = std::move(t->onDone);
+      cb(t->result);
+      ++calls;
+    }
+  }
+  return calls;
+}
+
+void HttpClient::Wait(int milliseconds) {
+  if (!impl_->done.empty()) return;  // something is ready to deliver already
+  curl_multi_poll(impl_->multi, nullptr, 0, milliseconds, nullptr);
+}
+
+size_t HttpClient::InFlight() const { return impl_->active.size() + impl_->done.size(); }
+
+}  // namespace gf
