@@ -137,7 +137,7 @@ JEWEL_SHAPES = [
     ("square", rounded_poly([(18, 18), (110, 18), (110, 110), (18, 110)], 18)),
     ("diamond", rounded_poly([(64, 8), (118, 64), (64 , 120), (10, 64)], 10)),
     ("triangle", rounded_poly([(64, 12), (120, 112), (8, 112)], 12)),
-    ("hexagon", rounded_poly(regular(6, 56), 8)),
+    ("hexagon", rounded_poly(regular(6, 60, start=0), 6)),
     ("star", rounded_poly(regular(5, 60, cy=68, inner=27), 5)),
     ("heart", HEART),
 ]
@@ -146,7 +146,7 @@ JEWEL_SHAPES = [
 def shape_el(kind, attrs):
     name, d = JEWEL_SHAPES[kind]
     if d is None:
-        return f'<circle cx="64" cy="64" r="50" {attrs}/>'
+        return f'<circle cx="64" cy="64" r="46" {attrs}/>'
     return f'<path d="{d}" {attrs}/>'
 
 
