@@ -220,6 +220,27 @@ struct HttpClient::Impl {
     return n;
   }
 
+  // Moves transfers on and files the finished ones for the next delivery; never calls back.
+  void Drive() {
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      void* priv = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+      CURLcode code = msg->data.result;
+      auto it = active.find(static_cast<Transfer*>(priv)->id);
+      if (it == active.end()) continue;
+      std::unique_ptr<Transfer> t = std::move(it->second);
+      active.erase(it);
+      curl_multi_remove_handle(multi, t->easy);
+      t->inMulti = false;
+      Complete(*t, code);
+      Finish(std::move(t));
+    }
+  }
+
   void Finish(std::unique_ptr<Transfer> t) {
     t->result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t->started).count();
@@ -227,7 +248,7 @@ struct HttpClient::Impl {
   }
 
   void Refuse(std::unique_ptr<Transfer> t, std::string why) {
-    t->result.state = HttpState::Error;
+    t->result.state = HttpState::Initial;
     t->result.failure = HttpFailure::Refused;
     t->result.error = std::move(why);
     Finish(std::move(t));
@@ -437,6 +458,7 @@ HttpRequestId HttpClient::Send(HttpCall call, HttpCallback onDone) {
   }
   t->inMulti = true;
   impl_->active.emplace(id, std::move(t));
+  impl_->Drive();  // start connecting now rather than a frame later
   return id;
 }
 
@@ -459,24 +481,7 @@ bool HttpClient::Cancel(HttpRequestId id) {
 }
 
 int HttpClient::Poll() {
-  int running = 0;
-  curl_multi_perform(impl_->multi, &running);
-  int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
-    if (msg->msg != CURLMSG_DONE) continue;
-    void* priv = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
-    auto* raw = static_cast<Impl::Transfer*>(priv);
-    CURLcode code = msg->data.result;
-    auto it = impl_->active.find(raw->id);
-    if (it == impl_->active.end()) continue;
-    std::unique_ptr<Impl::Transfer> t = std::move(it->second);
-    impl_->active.erase(it);
-    curl_multi_remove_handle(impl_->multi, t->easy);
-    t->inMulti = false;
-    impl_->Complete(*t, code);
-    impl_->Finish(std::move(t));
-  }
+  impl_->Drive();
   // Callbacks may send or cancel; take the batch first so new completions wait for the next poll.
   std::vector<std::unique_ptr<Impl::Transfer>> batch;
   batch.swap(impl_->done);
@@ -494,6 +499,7 @@ int HttpClient::Poll() {
 void HttpClient::Wait(int milliseconds) {
   if (!impl_->done.empty()) return;  // something is ready to deliver already
   curl_multi_poll(impl_->multi, nullptr, 0, milliseconds, nullptr);
+  impl_->Drive();
 }
 
 size_t HttpClient::InFlight() const { return impl_->active.size() + impl_->done.size(); }

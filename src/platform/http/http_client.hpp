@@ -14,7 +14,7 @@ namespace gf {
 // Final (and passing) states of a request. The numbers are fixed: the game-server client turns
 // a failed state into the result code minus the number (TimedOut -> -7, Initial -> -3).
 enum class HttpState : int {
-  Initial = 0,             // not started (refused before any connection)
+  Initial = 0,             // never started: refused before any connection
   Queued = 1,
   Processing = 2,
   Finished = 3,            // an answer arrived, whatever its HTTP status
@@ -105,7 +105,7 @@ class HttpClient {
   static HttpClient& Shared();
 
   // Starts a request. A refused one (see HttpCall::url) completes at the next Poll() with
-  // state Error, failure Refused and an error text; nothing is connected.
+  // state Initial, failure Refused and an error text; nothing is connected.
   HttpRequestId Send(HttpCall call, HttpCallback onDone);
   // Stops a request; its callback runs at the next Poll() with state Aborted. False when the
   // id is not in flight (already done or unknown).
