@@ -313,10 +313,10 @@ def glyph_path(d, ox, oy, s):
 def word(text, x, y, size, fill_id, width=None, center=True, outline=True):
     """Lettering at baseline-top (x, y); size is the glyph height in px."""
     s = size / 6
-    adv = 5.4 * s
-    total = adv * len(text) - 1.4 * s
-    ox = x - total / 2 if center else x
     w = width or max(2.0, size / 6.5)
+    adv = 5 * s + w  # room for the outline of both neighbours
+    total = adv * len(text) - adv + 4 * s
+    ox = x - total / 2 if center else x
     d = ""
     for ch in text:
         if ch != " ":
@@ -341,9 +341,10 @@ def numbers():
     # score pop-ups by combo step: step k awards 10 k + 10
     for k in range(13):
         text = f"+{10 * k + 10}"
-        size = min(72, 236 * 6 / (5.4 * len(text) - 1.4))
+        n, w = len(text), 10
+        size = min(72, (240 - w - 6 - (n - 1) * w) / ((n - 1) * 5 / 6 + 4 / 6))
         fill = "ice" if k < 4 else "gold"
-        svg(f"numbers/score_{k}.svg", word(text, 128, 64 - size / 2, size, fill, width=10), 256, 128, letters_defs())
+        svg(f"numbers/score_{k}.svg", word(text, 128, 64 - size / 2, size, fill, width=w), 256, 128, letters_defs())
 
 
 def ribbon(w, h, defs_id):
@@ -385,6 +386,15 @@ def effects():
     defs = rad("k", [(0, "#ffffff", 1), (0.5, "#fff6c8", 0.8), (1, "#ffffff", 0)])
     sparkle = rounded_poly(regular(4, 60, inner=12, start=-90), 2)
     svg("effects/sparkle.svg", f'<circle cx="64" cy="64" r="30" fill="url(#k)"/>\n<path d="{sparkle}" fill="#ffffff"/>\n', defs=defs)
+    # clear burst: shards flung out of a cleared jewel
+    defs = rad("k", [(0, "#ffffff", 0.9), (0.5, "#fff6c8", 0.4), (1, "#ffffff", 0)])
+    body = '<circle cx="64" cy="64" r="40" fill="url(#k)"/>\n'
+    for i in range(8):
+        a = math.radians(i * 45 + 22.5)
+        cx, cy = 64 + 42 * math.cos(a), 64 + 42 * math.sin(a)
+        pts = regular(4, 12 if i % 2 else 8, cx=cx, cy=cy, start=i * 45 + 22.5, inner=4)
+        body += f'<path d="{rounded_poly(pts, 1)}" fill="#ffffff" stroke="{OUTLINE}" stroke-width="2" stroke-opacity="0.5"/>\n'
+    svg("effects/clear_burst.svg", body, defs=defs)
     # the star flying to the star jewel
     defs = gem_grad("s", *GOLD) + rad("t", [(0, "#fff4b8", 0.8), (1, "#ffc83d", 0)])
     star = rounded_poly(regular(5, 40, cy=68, inner=18), 3)
@@ -534,12 +544,12 @@ def ui():
         svg(f"ui/world_{wi}.svg", body, 256, 256, defs)
     # title logo
     defs = letters_defs() + gem_grad("j", *JEWELS[0][1:])
-    body = word("GEMFALL", 400, 60, 110, "gold", width=18)
-    gem = rounded_poly(regular(6, 36, cx=400, cy=214), 6)
+    body = word("GEMFALL", 400, 40, 104, "gold", width=16)
+    gem = rounded_poly(regular(6, 40, cx=400, cy=206, start=0), 6)
     body += f'<path d="{gem}" fill="url(#j)" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>\n'
-    body += highlight(386, 202, 10, 6, op=0.6)
+    body += highlight(386, 192, 12, 7, op=0.6)
     for cx in (300, 500):
-        body += f'<path d="{rounded_poly(regular(4, 16, cx=cx, cy=214, inner=4), 1)}" fill="#ffffff" fill-opacity="0.9"/>\n'
+        body += f'<path d="{rounded_poly(regular(4, 18, cx=cx, cy=206, inner=4), 1)}" fill="#ffffff" fill-opacity="0.9"/>\n'
     svg("ui/logo.svg", body, 800, 260, defs)
 
 
