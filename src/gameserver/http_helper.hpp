@@ -1,0 +1,13 @@
+// Error texts of failed transfers and of HTTP error answers, shared by both server clients.
+#pragma once
+#include <string>
+
+#include "platform/http/http_client.hpp"
+
+class HTTPHelper {
+ public:
+  // "result=<final state>, error=<transport error or No Exception>"
+  static std::string ToRequestErrorString(const gf::HttpResult& request);
+  // "Request Successfully, but server error. Status Code: <code>-<reason>, Text: <body>"
+  static std::string ToHTTPResponseErrorString(const gf::HttpResult& response);
+};

@@ -1,0 +1,7 @@
+#include "gameserver/response.hpp"
+
+namespace NetWork {
+
+std::string Response::ToJson() const { return JsonHelper::ToJson(*this); }
+
+}  // namespace NetWork

@@ -1,0 +1,42 @@
+#include "gameserver/response_parser.hpp"
+
+#include "gameserver/charge_messages.hpp"
+
+namespace NetWork {
+
+std::map<std::string, ResponseParser::Reader>& ResponseParser::responseParsers() {
+  static std::map<std::string, Reader> parsers = [] {
+    std::map<std::string, Reader> m;
+    auto add = [&m]<class T>(const std::string& api, T*) {
+      m[api] = [](const std::string&, const std::string& text) -> std::shared_ptr<Response> {
+        return Response::ToObject<T>(text);
+      };
+    };
+    // The deposit panel creates charges with an empty method, so its path is the bare prefix.
+    add(ChargeCreateRequest::ApiPrefix, static_cast<ChargeCreateResponse*>(nullptr));
+    add(ChargeWebviewCommitRequest::Api, static_cast<ChargeWebviewCommitResponse*>(nullptr));
+    return m;
+  }();
+  return parsers;
+}
+
+std::shared_ptr<Response> ResponseParser::ToObjectEx(const std::string& api, const std::string& text) {
+  auto& parsers = responseParsers();
+  auto it = parsers.find(api);
+  if (it == parsers.end()) {
+    auto r = std::make_shared<Response>();
+    r->code = HttpRespCode::SerializeFail;
+    r->error = "[" + api + "]: error=未注册解析器";
+    return r;
+  }
+  try {
+    return it->second(api, text);
+  } catch (const std::exception& e) {
+    auto r = std::make_shared<Response>();
+    r->code = HttpRespCode::SerializeFail;
+    r->error = "[" + api + "]: error=" + e.what() + ", json=" + text;
+    return r;
+  }
+}
+
+}  // namespace NetWork
