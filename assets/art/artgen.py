@@ -294,6 +294,11 @@ GLYPHS = {
     "O": "M2 0 Q4 0 4 3 Q4 6 2 6 Q0 6 0 3 Q0 0 2 0 Z",
     "S": "M3.8 0.8 Q3.2 0 2 0 Q0.2 0 0.2 1.6 Q0.2 3 2 3 Q4 3 4 4.5 Q4 6 2 6 Q0.7 6 0 5.2",
     "V": "M0 0 L2 6 L4 0",
+    "C": "M3.8 1 Q3.2 0 2 0 Q0 0 0 3 Q0 6 2 6 Q3.2 6 3.8 5",
+    "D": "M0 0 L0 6 L1.6 6 Q4 6 4 3 Q4 0 1.6 0 Z",
+    "I": "M2 0 L2 6 M0.8 0 L3.2 0 M0.8 6 L3.2 6",
+    "R": "M0 6 L0 0 L2.2 0 Q4 0 4 1.7 Q4 3.4 2.2 3.4 L0 3.4 M2 3.4 L4 6",
+    "W": "M0 0 L0.9 6 L2 2.6 L3.1 6 L4 0",
     "+": "M2 1.5 L2 4.5 M0.5 3 L3.5 3",
 }
 
@@ -488,6 +493,69 @@ def panel_frame(w, h, head_light, head_dark):
     return defs, body
 
 
+def home_buttons():
+    """The home screen's side buttons and the shop's controls."""
+    teal = ("#a8f0ff", "#3fb8e0", "#0f6b8a")
+    pink = ("#ffc2e8", "#ff5cb8", "#9e1a6b")
+    gold = ("#fff4b8", "#ffc83d", "#c77d00")
+    grey = ("#c9cde0", "#8d93ab", "#4a4f66")
+    stroke = 'fill="none" stroke="#ffffff" stroke-linecap="round" stroke-linejoin="round"'
+    icons_ = {
+        "shop": (f'<path d="M36 50 L92 50 L86 92 L42 92 Z" fill="#ffffff" stroke="#ffffff" stroke-width="6" stroke-linejoin="round"/>'
+                 f'<path d="M50 50 Q50 30 64 30 Q78 30 78 50" {stroke} stroke-width="8"/>', pink),
+        "close": (f'<path d="M42 42 L86 86 M86 42 L42 86" {stroke} stroke-width="13"/>', ("#ff9aaa", "#ff3b5c", "#a0122e")),
+        "video_ad": ('<rect x="30" y="40" width="68" height="48" rx="10" fill="#ffffff"/>'
+                     f'<path d="M56 52 L76 64 L56 76 Z" fill="{OUTLINE}" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>', gold),
+        "leaderboard": ('<rect x="34" y="62" width="18" height="30" rx="4" fill="#ffffff"/><rect x="55" y="40" width="18" height="52" rx="4" fill="#ffffff"/>'
+                        '<rect x="76" y="54" width="18" height="38" rx="4" fill="#ffffff"/>', teal),
+        "rate": (f'<path d="{rounded_poly(regular(5, 34, cy=66, inner=15), 3)}" fill="#ffffff"/>', gold),
+        "more_games": ("".join(f'<rect x="{x}" y="{y}" width="24" height="24" rx="7" fill="#ffffff"/>'
+                               for x in (37, 67) for y in (36, 66)), teal),
+        "chat": ('<path d="M30 46 Q30 34 42 34 L86 34 Q98 34 98 46 L98 70 Q98 82 86 82 L58 82 L40 96 L44 82 L42 82 Q30 82 30 70 Z" fill="#ffffff"/>', teal),
+        "share": ('<circle cx="42" cy="64" r="11" fill="#ffffff"/><circle cx="86" cy="42" r="11" fill="#ffffff"/><circle cx="86" cy="86" r="11" fill="#ffffff"/>'
+                  f'<path d="M42 64 L86 42 M42 64 L86 86" {stroke} stroke-width="7"/>', pink),
+        "quit": (f'<path d="M48 44 A26 26 0 1 0 80 44" {stroke} stroke-width="10"/><path d="M64 30 L64 62" {stroke} stroke-width="10"/>', grey),
+        "settings": ('<path d="' + rounded_poly(regular(8, 36, inner=28, start=-90), 2) + '" fill="#ffffff"/>'
+                     '<circle cx="64" cy="64" r="13" fill="#2f7bff"/>', ("#a8cbff", "#2f7bff", "#16358f")),
+    }
+    for name, (icon, tint) in icons_.items():
+        round_button(f"buttons/{name}.svg", icon, *tint)
+    # the two mode buttons of the home screen, 360 x 128 pills
+    for name, label, tint in (("arcade", "ARCADE", ("#b9ffa8", "#3fcf4f", "#167a2a")),
+                              ("classic", "CLASSIC", ("#dcb8ff", "#a24dff", "#5a1a9e"))):
+        defs = lin("b", [(0, tint[0], 1), (0.5, tint[1], 1), (1, tint[2], 1)]) + letters_defs()
+        body = f'<rect x="8" y="14" width="344" height="108" rx="54" fill="{OUTLINE}"/>\n'
+        body += f'<rect x="8" y="8" width="344" height="106" rx="53" fill="url(#b)" stroke="{OUTLINE}" stroke-width="6"/>\n'
+        body += '<rect x="40" y="16" width="280" height="26" rx="13" fill="#ffffff" fill-opacity="0.3"/>\n'
+        size = min(48, (290 - 15 - (len(label) - 1) * 9) / ((len(label) - 1) * 5 / 6 + 4 / 6))
+        body += word(label, 180, 61 - size / 2, size, "gold", width=9)
+        svg(f"buttons/{name}.svg", body, 360, 128, defs)
+
+
+def gem_packs():
+    """Shop packages 0 to 6, smallest to largest: a growing heap of gems, the last two in chests."""
+    defs = lin("g", [(0, "#c9f0ff", 1), (0.5, "#3fb8ff", 1), (1, "#1a4fb0", 1)])
+    defs += lin("w", [(0, "#d08a4a", 1), (1, "#7a3f14", 1)]) + lin("gold", [(0, GOLD[0], 1), (1, GOLD[2], 1)])
+    spots = [(64, 70), (46, 80), (82, 80), (64, 56), (30, 88), (98, 88), (64, 88)]
+
+    def gem_at(cx, cy, r):
+        pts = [(cx - r, cy - r * 0.3), (cx - r * 0.55, cy - r * 0.85), (cx + r * 0.55, cy - r * 0.85), (cx + r, cy - r * 0.3), (cx, cy + r)]
+        return (f'<path d="{poly(pts)}" fill="url(#g)" stroke="{OUTLINE}" stroke-width="3" stroke-linejoin="round"/>'
+                f'<path d="M{f(cx - r * 0.5)} {f(cy - r * 0.6)} L{f(cx - r * 0.2)} {f(cy - r * 0.35)} L{f(cx - r * 0.65)} {f(cy - r * 0.35)} Z" fill="#ffffff" fill-opacity="0.6"/>\n')
+
+    for k in range(7):
+        body = '<ellipse cx="64" cy="104" rx="50" ry="10" fill="#000000" fill-opacity="0.25"/>\n'
+        if k >= 5:
+            body += f'<rect x="18" y="62" width="92" height="46" rx="8" fill="url(#w)" stroke="{OUTLINE}" stroke-width="4"/>\n'
+            body += f'<rect x="58" y="62" width="12" height="46" fill="url(#gold)" stroke="{OUTLINE}" stroke-width="3"/>\n'
+            for cx, cy in ((36, 58), (64, 50), (92, 58), (50, 40), (78, 40))[: 3 + (k - 5) * 2]:
+                body += gem_at(cx, cy, 16)
+        else:
+            for cx, cy in sorted(spots[: k + 1], key=lambda p: p[1]):
+                body += gem_at(cx, cy, 18)
+        svg(f"icons/gem_pack_{k}.svg", body, defs=defs)
+
+
 def panels():
     w, h = 600, 720
     defs, body = panel_frame(w, h, "#ffe36b", "#e08a00")
@@ -505,6 +573,9 @@ def panels():
     defs, body = panel_frame(w, h, "#8fd8ff", "#2f6fd6")
     body += '<path d="M270 190 L270 270 M330 190 L330 270" fill="none" stroke="#8f7fe8" stroke-width="22" stroke-linecap="round"/>\n'
     svg("panels/pause.svg", body, w, h, defs)
+    for name, light, dark in (("shop", "#ffc2e8", "#c0208a"), ("notice", "#a8f0ff", "#1f8fb8"), ("settings", "#a8cbff", "#2f6fd6")):
+        defs, body = panel_frame(w, h, light, dark)
+        svg(f"panels/{name}.svg", body, w, h, defs)
 
 
 def ui():
@@ -542,6 +613,18 @@ def ui():
         body += highlight(88, 76, 34, 18, op=0.35)
         body += word(str(wi), 128, 78, 100, "gold", width=16)
         svg(f"ui/world_{wi}.svg", body, 256, 256, defs)
+    # world titles of the selection screens
+    for wi in (1, 2, 3):
+        defs = letters_defs()
+        svg(f"ui/world_title_{wi}.svg", word(f"WORLD {wi}", 256, 34, 60, "gold", width=10), 512, 128, defs)
+    # loading spinner: a ring of jewel-coloured dots fading round
+    body = ""
+    for i in range(8):
+        a = math.radians(-90 + i * 45)
+        _, light, base, _ = JEWELS[i % 7]
+        body += (f'<circle cx="{f(64 + 44 * math.cos(a))}" cy="{f(64 + 44 * math.sin(a))}" r="{f(6 + i)}" fill="{base}" '
+                 f'fill-opacity="{f(0.3 + i * 0.1)}" stroke="{OUTLINE}" stroke-width="3"/>\n')
+    svg("ui/loading.svg", body)
     # title logo
     defs = letters_defs() + gem_grad("j", *JEWELS[0][1:])
     body = word("GEMFALL", 400, 40, 104, "gold", width=16)
@@ -595,6 +678,8 @@ def main():
     banners()
     effects()
     buttons()
+    home_buttons()
+    gem_packs()
     icons()
     panels()
     ui()
