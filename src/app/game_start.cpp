@@ -1,5 +1,7 @@
 #include "app/game_start.hpp"
 
+#include "app/autoplay_finish.hpp"
+
 #include <algorithm>
 
 #include "board/board_scenes.hpp"
@@ -68,6 +70,8 @@ bool StartGame(const AppOptions& options) {
   RegisterScenes();
   CreatePlayers();
   Touch::autoplay = options.autoplay;
+  // Without a frame or time limit an auto-played run ends with its level.
+  if (options.autoplay && !options.frames && !options.quitAfter) StartAutoplayFinish();
 
   auto& world = gf::World::Get();
   if (options.classic) {

@@ -114,3 +114,32 @@ TEST_F(ProgramTest, OffscreenScreenshotIsAPngOfTheWindowSize) {
   o = Run({"--offscreen", "--frames", "1", "--screenshot", (dir_ / "no" / "such" / "dir.png").string()});
   EXPECT_EQ(o.code, 1);
 }
+
+TEST_F(ProgramTest, AnAutoplayedLevelEndsTheRunAndItsWinIsRecorded) {
+  // The auto-player follows hints, so a few seeds may run out of time; one of these wins.
+  nlohmann::json won;
+  for (int seed = 1; seed <= 12 && won.is_null(); ++seed) {
+    fs::remove_all(dir_ / "data");
+    Outcome o = Run({"--headless", "--level", "1", "--autoplay", "--seed", std::to_string(seed), "--report"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    auto j = nlohmann::json::parse(o.out);
+    EXPECT_EQ(j["level"], 1);
+    EXPECT_NE(j["won"], j["lost"]) << "the run ends with its level";
+    if (j["won"] == true) won = j;
+  }
+  ASSERT_FALSE(won.is_null()) << "no seed won level 1";
+  EXPECT_GE(won["stars"].get<int>(), 1);
+  EXPECT_EQ(won["gems"].get<int>(), 100 + 4 * won["stars"].get<int>());  // level 1 pays 4 gems a star
+  EXPECT_TRUE(won["nextLevelOpen"].get<bool>());
+  EXPECT_GE(won["levelBestScore"].get<int64_t>(), won["score"].get<int64_t>());
+}
+
+TEST_F(ProgramTest, AnAutoplayedClassicGameEndsOnTheLosePanelWithItsHighScoreStored) {
+  Outcome o = Run({"--headless", "--classic", "--autoplay", "--seed", "3", "--report"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  auto j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j["mode"], "classic");
+  EXPECT_EQ(j["lost"], true);
+  EXPECT_GT(j["score"].get<int64_t>(), 0);
+  EXPECT_EQ(j["classicHighScore"], j["score"]);
+}
