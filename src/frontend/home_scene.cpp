@@ -1,6 +1,7 @@
 #include "frontend/home_scene.hpp"
 
 #include "engine/animator.hpp"
+#include "engine/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/loading_scene.hpp"
 #include "frontend/music_controller.hpp"
@@ -106,13 +107,23 @@ void BuildHomeScene() {
   bg->Place(Anchor::Stretch, {0, 0}, {0, 0});
   bg->raycastTarget = false;
 
-  auto* logo = gf::GameObject::Create("Logo", root)->AddComponent<gf::ui::Image>("art/ui/logo");
-  logo->Place(Anchor::Top, {0, -260}, {800, 260});
-  logo->raycastTarget = false;
-  auto* title = gf::GameObject::Create("Title", root)->AddComponent<gf::ui::Text>("Gemfall", 150);
-  title->Place(Anchor::Top, {0, -560}, {1000, 200});
+  // The title in the logo's gold, over a soft shadow in the outline colour.
+  auto* shadow = gf::GameObject::Create("TitleShadow", root)->AddComponent<gf::ui::Text>("Gemfall", 230);
+  shadow->Place(Anchor::Top, {8, -388}, {1000, 300});
+  shadow->face = gf::FontFace::Title;
+  shadow->color = gf::Color::Rgba8(0x1b, 0x11, 0x40, 200);
+  auto* title = gf::GameObject::Create("Title", root)->AddComponent<gf::ui::Text>("Gemfall", 230);
+  title->Place(Anchor::Top, {0, -380}, {1000, 300});
   title->face = gf::FontFace::Title;
   title->color = gf::Color::Rgba8(0xff, 0xc8, 0x3d);
+  auto* jewel = gf::GameObject::Create("TitleJewel", root)->AddComponent<gf::ui::Image>("art/jewels/jewel_0");
+  jewel->Place(Anchor::Top, {0, -720}, {110, 110});
+  jewel->raycastTarget = false;
+  // The jewel under the title bobs gently.
+  gf::Tween::MoveTo(jewel->gameObject(), {0, -700, 0}, 1.1f)
+      ->SetEase(gf::Ease::InOutSine)
+      ->SetLoops(-1, gf::LoopType::Yoyo)
+      ->SetRealTime();
 
   gf::GameObject* menu = gf::GameObject::Create("Menu", root);
   menu->AddComponent<gf::ui::Widget>()->Place(Anchor::Stretch, {0, 0}, {0, 0});
