@@ -9,8 +9,8 @@
 class ButtonActionController : public gf::Component {
  public:
   // Pictures: music off, music on, sound off, sound on.
-  std::array<std::string, 4> buttonClickSprite{"art/ui/music_off", "art/ui/music_on", "art/ui/sound_off",
-                                               "art/ui/sound_on"};
+  std::array<std::string, 4> buttonClickSprite{"art/buttons/music_off", "art/buttons/music_on",
+                                               "art/buttons/sound_off", "art/buttons/sound_on"};
   // Show a picture on the music switch and on the sound switch (set by the scene to its images).
   std::function<void(const std::string&)> buttonMusicGame;
   std::function<void(const std::string&)> buttonMusicBackground;
