@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/component.hpp"
+#include "engine/game_object.hpp"
 #include "engine/input.hpp"
 #include "engine/render/canvas_space.hpp"
 #include "engine/time.hpp"
@@ -39,7 +41,28 @@ Widget* PressTargetAt(Vec2 p) {
   return FindUp(EventSystem::HitTest(p), [](Widget* w) { return w->WantsPress(); });
 }
 
+// Kept across scene loads; only clearing the whole world (and restarting its clock, so frame
+// numbers repeat) destroys it, and then the routing state must go too.
+class ClearWatch : public Component {
+ public:
+  static inline ClearWatch* current = nullptr;
+  void Awake() override { current = this; }
+  void OnDestroy() override {
+    if (current == this) current = nullptr;
+    EventSystem::Reset();
+  }
+};
+
 }  // namespace
+
+void EventSystem::Reset() { S() = State{}; }
+
+void EventSystem::Watch() {
+  if (ClearWatch::current) return;
+  GameObject* o = GameObject::Create("~UiEvents");
+  o->DontDestroyOnLoad();
+  o->AddComponent<ClearWatch>();
+}
 
 Widget* EventSystem::HitTest(Vec2 canvas) {
   static thread_local std::vector<Renderable*> world, ui;

@@ -23,6 +23,11 @@ class EventSystem {
   static Widget* focused();
   static void SetFocus(Widget* w);
 
+  // Forgets presses, drags and focus; runs when the world is cleared, whose clock restarts.
+  static void Reset();
+  // Called as widgets are made: watches for the world being cleared.
+  static void Watch();
+
   // Pointer travel, in canvas units, before a press becomes a drag.
   static inline float dragThreshold = 20.f;
 };

@@ -124,6 +124,8 @@ void Widget::Draw(Painter& painter) {
   if (clipped) painter.PopClip();
 }
 
+void Widget::Awake() { EventSystem::Watch(); }
+
 void Widget::Update() {
   EventSystem::Process();
   WidgetUpdate();

@@ -41,6 +41,8 @@ class Widget : public Renderable {
 
   RenderSpace renderSpace() const override { return RenderSpace::Canvas; }
   void Draw(Painter& painter) final;
+  // Subclasses that need Awake call this one first.
+  void Awake() override;
   void Update() final;
 
   // Pointer handling, called by the event system. A press goes to the nearest widget (the hit
