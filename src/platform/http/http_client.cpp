@@ -497,7 +497,6 @@ int HttpClient::Poll() {
 }
 
 void HttpClient::Wait(int milliseconds) {
-  if (!impl_->done.empty()) return;  // something is ready to deliver already
   curl_multi_poll(impl_->multi, nullptr, 0, milliseconds, nullptr);
   impl_->Drive();
 }
