@@ -78,6 +78,13 @@ class Tween : public std::enable_shared_from_this<Tween> {
     Weak<C> w(c);
     return Along(c->life(), c->gameObject(), std::move(g), [w](Color col) { if (w) w->color = col; }, duration);
   }
+  // Any float member of a component: Tween::FieldTo(panel, &gf::ui::Widget::alpha, 0, 0.3f).
+  template <class C, class Base>
+  static TweenPtr FieldTo(C* c, float Base::*field, float to, float duration) {
+    Weak<C> w(c);
+    return Channels(c->life(), c->gameObject(), 1, [w, field] { return Values{w ? (*w).*field : 0.f, 0, 0, 0}; },
+                    [w, field](const Values& v) { if (w) (*w).*field = v[0]; }, Values{to, 0, 0, 0}, duration);
+  }
   // The general form: up to four channels read and written through the two functions. life
   // is the token of what the setter touches (nullptr: nothing that can die).
   static TweenPtr Channels(std::shared_ptr<LifeToken> life, GameObject* target, int channels, Getter get,

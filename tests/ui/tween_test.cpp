@@ -162,6 +162,7 @@ TEST_F(TweenTest, YoyoLoopsEndWhereTheyBegan) {
 
 struct Tinted : gf::Component {
   gf::Color color = gf::Color::White();
+  float alpha = 1;
 };
 
 TEST_F(TweenTest, ColourAndGradientTweensReachTheirEnds) {
@@ -174,6 +175,8 @@ TEST_F(TweenTest, ColourAndGradientTweensReachTheirEnds) {
   EXPECT_EQ(bg->color, (gf::Color{0, 0, 1, 1}));
   Tween::ColorTo(bg, gf::Color::White(), 0.5f);
   Tween::FadeTo(bg, 0.25f, 0.5f);
+  Tween::FieldTo(bg, &Tinted::alpha, 0, 0.5f);
   RunFor(0.6);
   EXPECT_EQ(bg->color, (gf::Color{1, 1, 1, 0.25f}));
+  EXPECT_EQ(bg->alpha, 0);
 }
