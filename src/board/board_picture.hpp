@@ -11,4 +11,16 @@ class BoardPicture : public gf::Component {
   bool shown = true;    // false hides the object's own picture (overlays still draw)
   std::string clip;     // animation clip now playing, empty for none
   int state = 100;      // animator "state" parameter (100 idle, 101 hint, 103 landed, 10..13 nudges)
+  // Counted so that the drawing sees a clip or state set again to the same value.
+  int clipPlays = 0;
+  int stateSets = 0;
+
+  void PlayClip(const std::string& name) {
+    clip = name;
+    ++clipPlays;
+  }
+  void SetState(int s) {
+    state = s;
+    ++stateSets;
+  }
 };

@@ -1,10 +1,14 @@
 // The board half of "PlayScene": objects, templates and the picture names they show.
 #include "board/board_scenes.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "board/board_art.hpp"
+#include "board/board_clips.hpp"
 #include "board/board_picture.hpp"
+#include "board/board_view.hpp"
 #include "board/cell.hpp"
 #include "board/cell_script.hpp"
 #include "board/editor_match.hpp"
@@ -16,21 +20,69 @@
 
 namespace {
 
-// A template showing one picture; with a "Break" or "Anim" child when the picture animates.
-gf::PrefabRef Picture(const std::string& name, const std::string& picture, const char* child = nullptr) {
-  return gf::MakePrefab(name, [name, picture, child](gf::GameObject* o) {
+// Effects and pop-ups draw over every board piece; banners over those.
+constexpr int kEffectOrder = 5;
+constexpr int kBannerOrder = 10;
+constexpr int kBackgroundOrder = -200;  // under the level's colour washes
+
+// A template showing one picture, optionally playing one clip whenever it is shown.
+gf::PrefabRef Picture(const std::string& name, const std::string& picture,
+                      std::function<gf::AnimationClip()> clip = nullptr, int order = 0) {
+  return gf::MakePrefab(name, [name, picture, clip, order](gf::GameObject* o) {
     o->name = name;
-    o->AddComponent<BoardPicture>()->picture = picture;
-    if (child) {
-      gf::GameObject* c = gf::GameObject::Create(child, o);
-      c->AddComponent<BoardPicture>()->picture = picture + "_" + child;
-      c->SetActive(false);
-    }
+    boardview::AddPicture(o, picture, order);
+    if (clip) boardview::AddClip(o, clip());
+  });
+}
+
+// A lock or ice overlay: its picture, and a "Break" child that plays the break frames when the
+// overlay goes.
+gf::PrefabRef Overlay(const std::string& name, const std::string& picture) {
+  return gf::MakePrefab(name, [name, picture](gf::GameObject* o) {
+    o->name = name;
+    boardview::AddPicture(o, picture);
+    gf::GameObject* b = gf::GameObject::Create("Break", o);
+    b->AddComponent<BoardPicture>()->picture = picture + "_Break";
+    const auto frames = boardart::BreakFrames(picture);
+    for (size_t i = 0; i < frames.size(); ++i)
+      boardview::AddArt(gf::GameObject::Create("Frame" + std::to_string(i + 1), b), frames[i], kEffectOrder);
+    boardview::AddClip(b, boardclips::OverlayBreak());
+    b->SetActive(false);
+    o->GetComponent<BoardSprite>()->hideWhileActive = b;
+  });
+}
+
+// The star overlay; its "Anim" child sparkles once the flying star has arrived.
+gf::PrefabRef StarOverlay() {
+  return gf::MakePrefab("StarWinA", [](gf::GameObject* o) {
+    o->name = "StarWinA";
+    boardview::AddPicture(o, "star_overlay");
+    gf::GameObject* a = gf::GameObject::Create("Anim", o);
+    a->localPosition = {0, 0, 0.02f};  // the sparkle turns behind the star
+    boardview::AddPicture(a, "star_overlay_Anim");
+    boardview::AddClip(a, boardclips::Spin(3.f));
+    a->SetActive(false);
+  });
+}
+
+// The score pop-up: the picture rises on a child, the pooled object stays where it was put.
+gf::PrefabRef ScorePopup() {
+  return gf::MakePrefab("Number", [](gf::GameObject* o) {
+    o->name = "Number";
+    auto* pic = o->AddComponent<BoardPicture>();
+    pic->picture = "score0";
+    gf::GameObject* p = gf::GameObject::Create("Pic", o);
+    auto* sprite = p->AddComponent<BoardSprite>();
+    sprite->source = pic;
+    sprite->sortingOrder = kEffectOrder;
+    boardview::AddClip(o, boardclips::ScorePopup());
   });
 }
 
 constexpr float kBoardY = -4.6f;   // local row 0 of both containers
 constexpr float kSlideFrom = 7.f;  // the cell container starts right of the screen
+// Containers stand at x = -2.87 from the rules; this puts the seven columns in the middle.
+constexpr float kBoardCentreX = -0.13f;
 
 }  // namespace
 
@@ -42,47 +94,56 @@ void BuildBoard() {
 
   gf::GameObject* bg = gf::GameObject::Create("Background");
   bg->localPosition = {0, 0, 5};
-  auto* bgPic = bg->AddComponent<BoardPicture>();
+  auto* bgPic = boardview::AddPicture(bg, "", kBackgroundOrder);
+  bg->GetComponent<BoardSprite>()->fillCamera = true;
 
   std::vector<std::string> cellsprite = {"cell_classic"};
   for (int i = 1; i <= 9; ++i) cellsprite.push_back("cell" + std::to_string(i));
-  std::vector<gf::PrefabRef> overlays;
-  overlays.push_back(Picture("Lock", "lock", "Break"));
-  for (int u = 5; u <= 9; ++u) overlays.push_back(Picture("Ice", "ice", "Break"));
+  // Units digit 4 lock, 5 thin ice, 6 thick ice.
+  std::vector<gf::PrefabRef> overlays = {Overlay("Lock", "lock"), Overlay("Ice", "ice1"), Overlay("Ice", "ice2")};
 
-  gf::GameObject* cells = gf::GameObject::Create("CellContainer");
+  gf::GameObject* board = gf::GameObject::Create("Board");
+  board->localPosition = {kBoardCentreX, 0, 0};
+  gf::GameObject* cells = gf::GameObject::Create("CellContainer", board);
   cells->localPosition = {kSlideFrom, kBoardY, 0};
   auto* cs = cells->AddComponent<CellScript>();
   cs->cellTemplate = gf::MakePrefab("Cell", [](gf::GameObject* o) {
     o->name = "Cell";
     o->AddComponent<BoardPicture>();
+    boardview::DressCell(o);
     o->AddComponent<Cell>();
   });
   cs->cellsprite = cellsprite;
   cs->CellEffect = overlays;
 
-  gf::GameObject* jewels = gf::GameObject::Create("JewelContainer");
+  gf::GameObject* jewels = gf::GameObject::Create("JewelContainer", board);
   jewels->localPosition = {CellScript::kSlideTo, kBoardY, 0};
   auto* js = jewels->AddComponent<JewelSpawn>();
   for (int k = 0; k <= 6; ++k) js->JewelSprites.push_back("jewel" + std::to_string(k));
   js->clockTemplate = Picture("Clock", "clock_overlay");
-  js->effect = {Picture("BombOverlay", "bomb_overlay"),     Picture("Type9Overlay", "type9_overlay", "Anim"),
-                Picture("BombBlast", "bomb_blast"),         Picture("RowBeam", "row_beam"),
-                Picture("ColumnBeam", "column_beam"),       Picture("Lightning", "lightning_flash"),
-                Picture("LightningOverlay", "lightning_overlay"), Picture("ClearBurst", "clear_burst")};
-  js->Number = Picture("Number", "score0");
+  auto pulse = [] { return boardclips::Pulse(0.94f, 1.06f, 0.9f); };
+  js->effect = {Picture("BombOverlay", "bomb_overlay", pulse),
+                Picture("Type9Overlay", "type9_overlay", [] { return boardclips::Spin(4.f); }),
+                Picture("BombBlast", "bomb_blast", boardclips::BombBlast, kEffectOrder),
+                Picture("RowBeam", "row_beam", boardclips::RowBeam, kEffectOrder),
+                Picture("ColumnBeam", "column_beam", boardclips::ColumnBeam, kEffectOrder),
+                Picture("Lightning", "lightning_flash", boardclips::LightningFlash, kEffectOrder),
+                Picture("LightningOverlay", "lightning_overlay", pulse),
+                Picture("ClearBurst", "clear_burst", boardclips::ClearBurst, kEffectOrder)};
+  js->Number = ScorePopup();
   for (int k = 0; k <= 12; ++k) js->NumberSprite.push_back("score" + std::to_string(k));
-  js->starTemplate = Picture("StarWinA", "star_overlay", "Anim");
+  js->starTemplate = StarOverlay();
 
-  gf::GameObject* board = gf::GameObject::Create("EditorMatch");
-  board->AddComponent<EditorMatch>();
+  gf::GameObject* match = gf::GameObject::Create("EditorMatch");
+  match->AddComponent<EditorMatch>();
 
   gf::GameObject* refill = gf::GameObject::Create("ProcessABC");
   auto* pa = refill->AddComponent<ProcessABC>();
   pa->star = js->starTemplate;
   pa->stareff = gf::MakePrefab("FlyingStar", [](gf::GameObject* o) {
     o->name = "FlyingStar";
-    o->AddComponent<BoardPicture>()->picture = "flying_star";
+    boardview::AddPicture(o, "flying_star", kEffectOrder);
+    boardview::AddClip(o, boardclips::Spin(1.2f));
     o->AddComponent<StarMove>();
   });
   gf::GameObject* starFrom = gf::GameObject::Create("StarFrom");
@@ -95,14 +156,20 @@ void BuildBoard() {
 
   gf::GameObject* touchObj = gf::GameObject::Create("Touch");
   auto* touch = touchObj->AddComponent<Touch>();
-  touch->vienxanh = Picture("vienxanh", "select_marker");
-  touch->nomove = Picture("NoMove", "nomove");
+  touch->vienxanh = Picture("vienxanh", "select_marker", [] { return boardclips::Pulse(1.f, 1.06f, 0.8f); });
+  touch->nomove = Picture("NoMove", "nomove", boardclips::NoMoves, kBannerOrder);
 
   gf::GameObject* banner = gf::GameObject::Create("LevelBanner");
   banner->localPosition = {0, 1.0f, -1.2f};
+  gf::GameObject* ribbon = gf::GameObject::Create("Ribbon", banner);
+  ribbon->localPosition = {0, 1.05f, 0};
+  boardview::AddPicture(ribbon, "level_ribbon", kBannerOrder);
+  boardview::AddClip(ribbon, boardclips::LevelDigit());
+  ribbon->SetActive(false);
+  banner->AddComponent<LevelBannerView>()->ribbon = ribbon;
   gf::GameObject* loader = gf::GameObject::Create("MapLoader");
   auto* ml = loader->AddComponent<MapLoader>();
-  ml->numberBanner = Picture("BannerDigit", "num0");
+  ml->numberBanner = Picture("BannerDigit", "num0", boardclips::LevelDigit, kBannerOrder);
   ml->bannerParent = banner;
   bgPic->picture = MapLoader::background;
 }

@@ -30,7 +30,7 @@ void Cell::AttachOverlay() {
 }
 
 void Cell::Play(const char* clipName) {
-  if (auto* p = gameObject()->GetComponent<BoardPicture>()) p->clip = clipName;
+  if (auto* p = gameObject()->GetComponent<BoardPicture>()) p->PlayClip(clipName);
 }
 
 std::string Cell::clip() const {

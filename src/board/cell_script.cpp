@@ -2,6 +2,7 @@
 #include "board/cell_script.hpp"
 
 #include "board/board_picture.hpp"
+#include "board/board_view.hpp"
 #include "board/cell.hpp"
 #include "board/map_loader.hpp"
 
@@ -37,6 +38,7 @@ void CellScript::GribCreate(const BoardGrid& m) {
       if (!pic) pic = o->AddComponent<BoardPicture>();
       int index = !arcade ? 0 : (code <= 9 ? code : code / 10);
       if (index >= 0 && index < int(cs->cellsprite.size())) pic->picture = cs->cellsprite[index];
+      boardview::DressCell(o);
       cell->cellsprite = cs->cellsprite;
       cell->CellEffect = cs->CellEffect;
       cell->Type = code;

@@ -38,9 +38,8 @@ gf::GameObject* Effect::RowLighting(float y, const gf::PrefabRef& t) {
 gf::GameObject* Effect::ColumnLighting(float x, const gf::PrefabRef& t) {
   BoardSound::Play("ElecSound");
   gf::Vec3 centre = BoardPoint(0, (board::kRows - 1) / 2.f);
-  gf::GameObject* o = Timed(t, {x, centre.y, -1.2f}, 1.2f);
-  if (o) o->localRotationZ = 90;
-  return o;
+  // The column beam is drawn upright; only the row beam lies along its row.
+  return Timed(t, {x, centre.y, -1.2f}, 1.2f);
 }
 
 gf::GameObject* Effect::LightingPoint(gf::Vec3 pos, const gf::PrefabRef& t) {

@@ -32,7 +32,7 @@ void Jewel::Awake() {
   if (!picture) picture = render->AddComponent<BoardPicture>();
 }
 
-void Jewel::SetState(int s) { picture->state = s; }
+void Jewel::SetState(int s) { picture->SetState(s); }
 int Jewel::State() const { return picture->state; }
 
 void Jewel::Update() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/board_picture.hpp"
+#include "board/board_view.hpp"
 #include "board/cell_script.hpp"
 #include "board/effect.hpp"
 #include "board/jewel.hpp"
@@ -45,6 +46,7 @@ Jewel* JewelSpawn::CreateJewel(int x, int y, int k, float startY) {
   gf::GameObject* r = gf::GameObject::Create("Render", o);
   auto* pic = r->AddComponent<BoardPicture>();
   if (k >= 0 && k < int(JewelSprites.size())) pic->picture = JewelSprites[k];
+  boardview::DressJewel(r);
   o->localPosition = {float(x), startY, -1.f};
   Jewel* j = o->AddComponent<Jewel>();
   j->type = k;
