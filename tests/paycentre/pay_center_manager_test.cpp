@@ -1,0 +1,132 @@
+// The pay-centre manager over real HTTP on loopback: answers, HTTP errors, retries, duplicates.
+#include "paycentre/pay_center_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../gameserver/loopback_server.hpp"
+#include "paycentre/function_define.hpp"
+#include "paycentre/pay_center_response.hpp"
+#include "paycentre/waitting_ui.hpp"
+#include "platform/codec/base64.hpp"
+#include "platform/codec/digest.hpp"
+
+using namespace NetWorkPayC;
+
+class PayCenterManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gf::World::Get().Clear();
+    gf::Time::Reset();
+    PayCenterManager::uniqueAPIs.clear();
+    Configure(server.base());
+  }
+  void TearDown() override {
+    gf::World::Get().Clear();
+    FunctionDefine::ClearConfig();
+  }
+  void Configure(const std::string& base) {
+    gf::World::Get().Clear();
+    ServiceConfig c;
+    c.payCenterUrl = base;
+    c.payCenterAppKey = "loop-app";
+    c.payCenterAppSecret = "loop-secret";
+    FunctionDefine::SetConfig(c);
+    auto* go = gf::GameObject::Create("Net");
+    go->AddComponent<FunctionDefine>();
+    manager = go->AddComponent<PayCenterManager>();
+    WaittingUI::Create();
+    gf::World::Get().RunFrame(1.0 / 60);
+  }
+  template <class Req>
+  void Send(std::shared_ptr<Req> r, bool get = false) {
+    r->OnResult = [this](const std::string& text) { answers.push_back(text); };
+    if (get) r->Get();
+    else r->Post();
+  }
+
+  LoopbackServer server;
+  PayCenterManager* manager = nullptr;
+  std::vector<std::string> answers;
+};
+
+TEST_F(PayCenterManagerTest, LaunchIsSignedAndItsTextHandedBack) {
+  const std::string body = R"({"info":"","status":1,"data":{"step":"webview","order_no":"N1","url":"https://pay"}})";
+  server.On("/api/v1/payments/paypal", Answer{200, body});
+  auto r = std::make_shared<LaunchPaypalRequest>(nullptr);
+  r->AddParam("app_order_id", "2024-5-7-1-123456-23456");
+  r->AddParam("amount", 4.99);
+  r->AddParam("callback_url", "https://game.test/cb");
+  r->AddParam("currency", "USD");
+  Send(r);
+  ASSERT_TRUE(RunFramesUntil([&] { return !answers.empty(); }));
+  EXPECT_EQ(answers, std::vector<std::string>{body});
+  EXPECT_EQ(PayCenterResponse::ToObject<LaunchPaypalResponse>(answers[0]).data.order_no, "N1");
+
+  // The server's check, written from the received fields alone.
+  const auto req = server.Requests("/api/v1/payments/paypal").at(0);
+  std::vector<std::string> keys;
+  for (auto& [k, v] : req.params)
+    if (k != "signature") keys.push_back(k);
+  std::sort(keys.begin(), keys.end());
+  std::string input;
+  for (auto& k : keys) input += gf::codec::Base64Encode(k) + gf::codec::Base64Encode(req.get_param_value(k)) + "&";
+  EXPECT_EQ(req.get_param_value("signature"), gf::codec::Md5Hex(input + "loop-secret"));
+  EXPECT_EQ(req.get_param_value("app_key"), "loop-app");
+  EXPECT_EQ(req.get_param_value("app_user_id"), std::to_string(FunctionDefine::Instance->userId));
+  EXPECT_EQ(keys.size(), 8u);
+}
+
+TEST_F(PayCenterManagerTest, ServerErrorIsOneFailedEnvelopeWithoutRetry) {
+  server.On("/api/v1/payments/paypal", Answer{500, "oops"});
+  Send(std::make_shared<LaunchPaypalRequest>(nullptr));
+  ASSERT_TRUE(RunFramesUntil([&] { return !answers.empty(); }));
+  RunFramesFor(0.3);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(server.Hits("/api/v1/payments/paypal"), 1u);
+  const auto e = PayCenterResponse::ToObject<PayCenterResponse>(answers[0]);
+  EXPECT_TRUE(e.IsFailed());
+  EXPECT_EQ(e.Status(), 0);
+  EXPECT_EQ(e.ErrorString(), "error_code=0,error_msg=Request Successfully, but server error. Status Code: 500-Internal Server Error, Text: oops");
+  EXPECT_EQ(e.ErrorStringToUser(), "Charge Failed");
+  EXPECT_EQ(answers[0].find(R"({"info":"","status":0,"error":{"error_code":0,"error_msg":)"), 0u);
+}
+
+TEST_F(PayCenterManagerTest, NoAnswerRetriesOnTheGameClockAndNeverCallsBack) {
+  Configure("http://127.0.0.1:1");  // nothing listens there: every attempt fails at once
+  auto q = std::make_shared<QueryOrderRequest>("N1", nullptr);
+  std::vector<double> sentAt;
+  Send(q, true);
+  ASSERT_TRUE(RunFramesUntil([&] {
+    if (static_cast<int>(sentAt.size()) < manager->attemptsSent) sentAt.push_back(gf::Time::time);
+    return manager->attemptsSent == 5 && PayCenterManager::uniqueAPIs.empty();
+  }));
+  RunFramesFor(0.3);
+  EXPECT_EQ(manager->attemptsSent, 5);
+  EXPECT_TRUE(answers.empty());
+  ASSERT_EQ(sentAt.size(), 5u);
+  for (size_t i = 1; i < sentAt.size(); ++i) EXPECT_NEAR(sentAt[i] - sentAt[i - 1], 2.0, 0.1) << i;
+}
+
+TEST_F(PayCenterManagerTest, SecondQueryWhileOneIsInFlightIsDropped) {
+  server.On("/api/v1/client/orders/query", Answer{200, R"({"status":1,"data":{"status":3}})", 300});
+  Send(std::make_shared<QueryOrderRequest>("N1", nullptr), true);
+  Send(std::make_shared<QueryOrderRequest>("N2", nullptr), true);
+  ASSERT_TRUE(RunFramesUntil([&] { return !answers.empty(); }));
+  RunFramesFor(0.3);
+  EXPECT_EQ(answers.size(), 1u);
+  const auto hits = server.Requests("/api/v1/client/orders/query");
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].get_param_value("order_no"), "N1");
+  EXPECT_EQ(PayCenterResponse::ToObject<QueryOrderResponse>(answers[0]).data.status, PaySuccess);
+}
+
+TEST_F(PayCenterManagerTest, NamedWaitingCellDuringTheRequest) {
+  server.On("/api/v1/payments/paypal", Answer{200, R"({"status":1})", 200});
+  auto r = std::make_shared<LaunchPaypalRequest>(nullptr);
+  r->SetWaitName("DepositInfoUI");
+  r->waitDesc = "Connecting...";
+  Send(r);
+  EXPECT_TRUE(WaittingUI::Instance->IsShown("PayC_DepositInfoUI"));
+  ASSERT_TRUE(RunFramesUntil([&] { return !answers.empty(); }));
+  EXPECT_FALSE(WaittingUI::Instance->IsShown("PayC_DepositInfoUI"));
+}
