@@ -8,6 +8,10 @@
 #include <set>
 #include <unistd.h>
 
+#include "gameserver/http_manager.hpp"
+#include "paycentre/net_services.hpp"
+#include "paycentre/pay_center_manager.hpp"
+#include "paycentre/waitting_ui.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "util/helper_funcs.hpp"
 #include "util/server_time_tool.hpp"
@@ -143,4 +147,24 @@ TEST_F(FunctionDefineTest, ChargeResultsReachSubscribersOnceEach) {
   fd->chargeSuccessCallBackParams1.Remove(&owner);
   fd->OnChargeSucc(c);
   EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(FunctionDefineTest, NetServicesTakeTheConfiguredBaseAddressOnce) {
+  ServiceConfig c;
+  c.payCenterUrl = "http://127.0.0.1:4321";
+  FunctionDefine::SetConfig(c);
+  NetServices::Create();
+  NetServices::Create();  // a second call makes no copies
+  gf::World::Get().RunFrame(1.0 / 60);
+  ASSERT_NE(FunctionDefine::Instance, nullptr);
+  ASSERT_NE(NetWork::HttpManager::Instance, nullptr);
+  ASSERT_NE(NetWorkPayC::PayCenterManager::Instance, nullptr);
+  ASSERT_NE(WaittingUI::Instance, nullptr);
+  EXPECT_EQ(NetWork::HttpManager::GSAPIURL, "http://127.0.0.1:4321/api");
+  EXPECT_EQ(NetWorkPayC::PayCenterManager::APIURL, "http://127.0.0.1:4321/api/v1");
+  for (const char* name : {"FunctionDefine", "HttpManager", "PayCenterManager", "WaittingUI"}) {
+    int live = 0;
+    for (auto& o : gf::World::Get().objects()) live += o->name == name && !o->destroyed();
+    EXPECT_EQ(live, 1) << name;
+  }
 }

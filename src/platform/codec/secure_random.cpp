@@ -41,7 +41,20 @@ std::string SecureRandomChars(std::string_view alphabet, size_t count) {
   std::string out;
   if (alphabet.empty()) return out;
   out.reserve(count);
-  for (size_t i = 0; i < count; ++i) out.push_back(alphabet[Below(static_cast<uint32_t>(alphabet.size()))]);
+  if (alphabet.size() > 256) {
+    for (size_t i = 0; i < count; ++i) out.push_back(alphabet[Below(static_cast<uint32_t>(alphabet.size()))]);
+    return out;
+  }
+  // One generator call for a batch of bytes; bytes in the biased top sliver are dropped.
+  const unsigned limit = 256u - (256u % alphabet.size());
+  while (out.size() < count) {
+    const std::string bytes = SecureRandomBytes(count - out.size() + 8);
+    for (unsigned char b : bytes) {
+      if (b >= limit) continue;
+      out.push_back(alphabet[b % alphabet.size()]);
+      if (out.size() == count) break;
+    }
+  }
   return out;
 }
 
