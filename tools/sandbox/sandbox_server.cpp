@@ -174,7 +174,7 @@ struct Server::Impl {
       res.set_content("<html><body>sandbox: not the answer you wanted</body></html>", "text/html");
       return;
     }
-    handler(req, res);
+    handler(req, res, fault ? fault->code : 0);
     if (fault && fault->body == FaultBody::Packed) res.set_content(Base64(ZlibPack(res.body)), "text/plain");
   }
 
@@ -240,7 +240,7 @@ struct Server::Impl {
 
   template <class H>
   void PayCentreRoute(const httplib::Request& req, httplib::Response& res, H body) {
-    Serve(req, res, [&](const httplib::Request& r, httplib::Response& out) {
+    Serve(req, res, [&](const httplib::Request& r, httplib::Response& out, int) {
       Params params;
       Verdict v = VerifyPayCentre(r, params);
       ojson answer;
@@ -430,7 +430,7 @@ struct Server::Impl {
 
   template <class H>
   void GameRoute(const httplib::Request& req, httplib::Response& res, H body) {
-    Serve(req, res, [&](const httplib::Request& r, httplib::Response& out) {
+    Serve(req, res, [&](const httplib::Request& r, httplib::Response& out, int forcedCode) {
       int64_t now = Now();
       Verdict v;
       auto params = GameParams(r, v, now);
@@ -449,6 +449,8 @@ struct Server::Impl {
       if (!v.ok()) {
         Reject(r.path, v.why);
         answer = GameError(v.code, v.why, now);
+      } else if (forcedCode != 0) {
+        answer = GameError(forcedCode, "sandbox fault " + std::to_string(forcedCode), now);
       } else {
         answer = body(*params, now);
         answer["time"] = now;
@@ -577,7 +579,7 @@ struct Server::Impl {
       body = ParseFaultBody(j["body"].get<std::string>());
     if (j.is_discarded() || !j.is_object() || !j.contains("path") || !j["path"].is_string() || !body) {
       res.status = 400;
-      res.set_content("{\"error\":\"want {path, delay, status, body, times}\"}", "application/json");
+      res.set_content("{\"error\":\"want {path, delay, status, body, times, code}\"}", "application/json");
       return;
     }
     Fault f;
@@ -585,6 +587,7 @@ struct Server::Impl {
     f.status = j.value("status", 0);
     f.body = *body;
     f.times = j.value("times", -1);
+    f.code = j.value("code", 0);
     {
       std::lock_guard lock(mu);
       faults[j["path"].get<std::string>()] = f;
@@ -610,10 +613,10 @@ struct Server::Impl {
       GameRoute(q, s, [this](const Params& p, int64_t now) { return WebviewCommit(p, now); });
     });
     http.Get(R"(/sandbox/checkout/([A-Za-z0-9_\-]+))", [this](const httplib::Request& q, httplib::Response& s) {
-      Serve(q, s, [this](const httplib::Request& r, httplib::Response& out) { Checkout(r.matches[1], out); });
+      Serve(q, s, [this](const httplib::Request& r, httplib::Response& out, int) { Checkout(r.matches[1], out); });
     });
     http.Get(R"(/sandbox/return/(paid|cancelled))", [this](const httplib::Request& q, httplib::Response& s) {
-      Serve(q, s, [this](const httplib::Request& r, httplib::Response& out) {
+      Serve(q, s, [this](const httplib::Request& r, httplib::Response& out, int) {
         Return(r.matches[1] == "paid", r.get_param_value("order_no"), out);
       });
     });

@@ -31,6 +31,7 @@ struct Fault {
   int status = 0;           // non-zero: answer with this HTTP status instead
   FaultBody body = FaultBody::Normal;
   int times = -1;           // how many requests it applies to; -1 every one
+  int code = 0;             // game server: a checked request is answered with this envelope code
 };
 
 // Order states as the pay centre reports them.
