@@ -9,6 +9,8 @@
 #include "board/map_loader.hpp"
 #include "board/touch.hpp"
 #include "engine/engine.hpp"
+#include "frontend/frontend_scenes.hpp"
+#include "frontend/home_scene.hpp"
 #include "frontend/music_controller.hpp"
 #include "frontend/sound_clips.hpp"
 #include "frontend/sound_controller.hpp"
@@ -46,6 +48,8 @@ void CreatePlayers() {
 }
 
 void RegisterScenes() {
+  RegisterFrontendScenes();
+  Menumove::onClassic = classicmode;
   RegisterBoardScenes();
   RegisterLevelScenes();  // extends the play scene, so it comes after the board
   RegisterLevelReport();
@@ -85,9 +89,7 @@ bool StartGame(const AppOptions& options) {
   }
   if (!world.HasScene(first)) {
     gf::Log::Error("there is no scene named '" + first + "'");
-    // Until the front end registers its scenes the game opens on the world selection.
-    if (!options.scene.empty()) return false;
-    first = "WorldSelect";
+    return false;
   }
   world.LoadSceneNow(first);
   return true;

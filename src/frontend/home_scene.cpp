@@ -70,15 +70,11 @@ gf::Routine Menumove::LeaveFor(bool arcade) {
 
 namespace {
 
-// A round button with its caption under it; it pops in when the screen opens.
-gf::ui::Button* ModeButton(gf::GameObject* parent, const char* name, const char* sprite, float x, float delay) {
+// A mode button, a wide pill with its lettering drawn in; it pops in when the screen opens.
+gf::ui::Button* ModeButton(gf::GameObject* parent, const char* name, const char* sprite, float y, float delay) {
   gf::GameObject* o = gf::GameObject::Create(name, parent);
   auto* b = o->AddComponent<gf::ui::Button>(sprite);
-  b->Place(Anchor::Center, {x, -330}, {300, 300});
-  auto* caption = gf::GameObject::Create("Label", o)->AddComponent<gf::ui::Text>(name, 84);
-  caption->Place(Anchor::Bottom, {0, -130}, {420, 110});
-  caption->face = gf::FontFace::Title;
-  caption->color = gf::Color::Rgba8(0xff, 0xf4, 0xb8);
+  b->Place(Anchor::Center, {0, y}, {720, 256});
   auto* anim = o->AddComponent<gf::Animator>();
   anim->AddState(gf::AnimationClip("Hidden").Scale(0, {0, 0, 1}));
   anim->AddState(gf::AnimationClip("On")
@@ -107,27 +103,14 @@ void BuildHomeScene() {
   bg->Place(Anchor::Stretch, {0, 0}, {0, 0});
   bg->raycastTarget = false;
 
-  // The title in the logo's gold, over a soft shadow in the outline colour.
-  auto* shadow = gf::GameObject::Create("TitleShadow", root)->AddComponent<gf::ui::Text>("Gemfall", 230);
-  shadow->Place(Anchor::Top, {8, -388}, {1000, 300});
-  shadow->face = gf::FontFace::Title;
-  shadow->color = gf::Color::Rgba8(0x1b, 0x11, 0x40, 200);
-  auto* title = gf::GameObject::Create("Title", root)->AddComponent<gf::ui::Text>("Gemfall", 230);
-  title->Place(Anchor::Top, {0, -380}, {1000, 300});
-  title->face = gf::FontFace::Title;
-  title->color = gf::Color::Rgba8(0xff, 0xc8, 0x3d);
-  auto* jewel = gf::GameObject::Create("TitleJewel", root)->AddComponent<gf::ui::Image>("art/jewels/jewel_0");
-  jewel->Place(Anchor::Top, {0, -720}, {110, 110});
-  jewel->raycastTarget = false;
-  // The jewel under the title bobs gently.
-  gf::Tween::MoveTo(jewel->gameObject(), {0, -700, 0}, 1.1f)
-      ->SetEase(gf::Ease::InOutSine)
-      ->SetLoops(-1, gf::LoopType::Yoyo)
-      ->SetRealTime();
+  // The same logo as the loading screen, so the hand-over does not jump.
+  auto* title = gf::GameObject::Create("Title", root)->AddComponent<gf::ui::Image>("art/ui/logo");
+  title->Place(Anchor::Center, {0, 360}, {800, 260});
+  title->raycastTarget = false;
 
   gf::GameObject* menu = gf::GameObject::Create("Menu", root);
   menu->AddComponent<gf::ui::Widget>()->Place(Anchor::Stretch, {0, 0}, {0, 0});
   auto* move = menu->AddComponent<Menumove>();
-  ModeButton(menu, "Arcade", "art/buttons/play", -220, 0.2f)->AddListener([move] { move->LoadArcadeScene(); });
-  ModeButton(menu, "Classic", "art/buttons/next", 220, 0.35f)->AddListener([move] { move->LoadClassicScene(); });
+  ModeButton(menu, "Arcade", "art/buttons/arcade", -180, 0.2f)->AddListener([move] { move->LoadArcadeScene(); });
+  ModeButton(menu, "Classic", "art/buttons/classic", -500, 0.35f)->AddListener([move] { move->LoadClassicScene(); });
 }

@@ -72,8 +72,9 @@ TEST_F(FrontendTest, LoadingHandsOverToHomeAfterItsWaitEvenWhenPaused) {
   EXPECT_EQ(gf::Time::timeScale, 1);
   RunFor(0.2);
   EXPECT_EQ(gf::World::Get().activeScene(), "HomeScene");
-  auto* title = gf::GameObject::Find("Title")->GetComponent<gf::ui::Text>();
-  EXPECT_EQ(title->text, "Gemfall");
+  auto* title = gf::GameObject::Find("Title")->GetComponent<gf::ui::Image>();
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->sprite, "art/ui/logo");
   ASSERT_TRUE(ButtonNamed("Arcade"));
   ASSERT_TRUE(ButtonNamed("Classic"));
   // The overlay came along once and is hidden on the home screen.

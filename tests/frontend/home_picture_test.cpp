@@ -88,7 +88,7 @@ TEST(HomePicture, TitleAndButtonsAreDrawnOverTheBackground) {
   EXPECT_GT(shot.Gold(ScreenRect("Title")), 0.03) << "the gold title lettering";
   EXPECT_GT(shot.Colours(ScreenRect("Arcade")), 30) << "a drawn button, not a flat patch";
   EXPECT_GT(shot.Colours(ScreenRect("Classic")), 30);
-  EXPECT_GT(shot.Gold(ScreenRect("Label"), true), 0.02) << "the caption under the Arcade button";
+  EXPECT_GT(shot.Gold(ScreenRect("Arcade"), true), 0.02) << "the lettering on the Arcade button";
   display.Close();
   gf::World::Get().Clear();
   std::filesystem::remove_all(dir);
