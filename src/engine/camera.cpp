@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/world.hpp"
 
 namespace gf {
@@ -55,6 +56,8 @@ TouchArea2D* TouchArea2D::OverlapPoint(Vec2 world) {
 
 TouchArea2D* TouchArea2D::HitTest(Vec2 screen) {
   if (!Camera::main) return nullptr;
+  // Widgets take the pointer before the world does.
+  if (ui::EventSystem::IsPointerOverUI(screen)) return nullptr;
   return OverlapPoint(Camera::main->ScreenToWorldPoint(screen).xy());
 }
 
