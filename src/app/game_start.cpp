@@ -17,6 +17,8 @@
 #include "level/level_report.hpp"
 #include "level/level_scenes.hpp"
 #include "level/result_panels.hpp"
+#include "paycentre/function_define.hpp"
+#include "paycentre/net_services.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/data_loader.hpp"
@@ -71,6 +73,15 @@ bool SelectLevel(int level) {
 
 bool StartGame(const AppOptions& options) {
   WirePlatform(options);
+  // The server clients' per-build settings; without a file they have no address and stay idle.
+  if (!options.configPath.empty()) {
+    std::string error;
+    if (!FunctionDefine::LoadConfigFile(options.configPath, &error)) {
+      gf::Log::Error("cannot use the configuration " + options.configPath + ": " + error);
+      return false;
+    }
+  }
+  NetServices::Create();
   RegisterScenes();
   CreatePlayers();
   Touch::autoplay = options.autoplay;
