@@ -125,8 +125,12 @@ void BM_HttpClientRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_HttpClientRoundTrip)->Arg(2)->Arg(256 << 10)->UseRealTime();
 
-// The same through one reused curl easy handle (connection kept alive), blocking.
-size_t Sink(char*, size_t size, size_t n, void*) { return size * n; }
+// The same through one reused curl easy handle (connection kept alive), blocking, keeping the
+// body in a fresh string as any caller would.
+size_t Sink(char* data, size_t size, size_t n, void* user) {
+  static_cast<std::string*>(user)->append(data, size * n);
+  return size * n;
+}
 void BM_CurlEasyRoundTrip(benchmark::State& state) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   CURL* e = curl_easy_init();
@@ -135,7 +139,10 @@ void BM_CurlEasyRoundTrip(benchmark::State& state) {
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Sink);
   curl_easy_setopt(e, CURLOPT_PROXY, "");
   for (auto _ : state) {
+    std::string body;
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
     if (curl_easy_perform(e) != CURLE_OK) state.SkipWithError("request failed");
+    benchmark::DoNotOptimize(body.data());
   }
   curl_easy_cleanup(e);
   state.SetBytesProcessed(state.iterations() * state.range(0));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -215,7 +216,14 @@ struct HttpClient::Impl {
     } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
       std::string_view value = line.substr(colon + 1);
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      t->result.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+      std::string_view name = line.substr(0, colon);
+      // One allocation for a body of known length instead of a doubling chain of large blocks.
+      if (EqualsNoCase(name, "Content-Length")) {
+        size_t len = 0;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), len);
+        if (ec == std::errc() && p == value.data() + value.size() && len <= t->maxBytes) t->result.body.reserve(len);
+      }
+      t->result.headers.emplace_back(std::string(name), std::string(value));
     }
     return n;
   }
