@@ -166,6 +166,48 @@ TEST_F(PayCentreTest, RefusedCallsAreFailedEnvelopes) {
   EXPECT_FALSE(server->FindByAppOrderId("order-refused"));
 }
 
+TEST_F(PayCentreTest, CardLaunchCarriesAPageScriptTheGameCanOpen) {
+  struct Case {
+    const char* number;
+    int errorCode;  // 0: launched
+  };
+  for (Case c : {Case{"4111 1111 1111 1111", 0}, Case{"4111 1111 1111 1112", 2001}, Case{"4000 0000 0000 0002", 2002}}) {
+    SCOPED_TRACE(c.number);
+    texts.clear();
+    auto req = std::make_shared<NetWorkPayC::LaunchCreditCardRequest>(Collect());
+    req->AddParam("app_order_id", HelperFuncs::GenerateOrderId(HelperFuncs::GetUserId()));
+    req->AddParam("amount", 1.99);
+    req->AddParam("callback_url", "https://gemfall.invalid/callback");
+    req->AddParam("currency", "USD");
+    req->AddParam("country", "US");
+    req->AddParam("card_number", c.number);
+    req->AddParam("cvc", "123");
+    req->AddParam("year", "29");
+    req->AddParam("month", "12");
+    req->AddParam("first_name", "Ada");
+    req->AddParam("last_name", "Byron");
+    req->AddParam("email", "ada@example.com");
+    req->AddParam("white_list", "");
+    req->Post();
+    ASSERT_TRUE(RunUntil([&] { return texts.size() == 1; }));
+    auto launch = PayCenterResponse::ToObject<NetWorkPayC::LaunchCreditCardResponse>(texts[0]);
+    // Nothing of the card comes back but its last four digits, inside the sealed script.
+    EXPECT_EQ(texts[0].find("4111"), std::string::npos);
+    if (c.errorCode) {
+      ASSERT_TRUE(launch.error) << texts[0];
+      EXPECT_EQ(launch.error->error_code, c.errorCode);
+      continue;
+    }
+    ASSERT_FALSE(launch.IsFailed()) << texts[0];
+    EXPECT_EQ(launch.data.step, "webview");
+    auto scripts = launch.data.HelperToJavaScript();
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_NE(launch.data.url.find(scripts[0].sub_string), std::string::npos);
+    EXPECT_EQ(scripts[0].script.rfind("function all(){", 0), 0u) << scripts[0].script;
+    EXPECT_NE(scripts[0].script.find("card ending 1111"), std::string::npos);
+  }
+}
+
 TEST_F(PayCentreTest, AnotherPlayersOrderIsNotFound) {
   Launch("order-mine")->Post();
   ASSERT_TRUE(RunUntil([&] { return texts.size() == 1; }));
