@@ -1,4 +1,5 @@
-// Board speed: the possible-move search, one run check, one refill pass, a whole autoplayed level.
+// Board speed: the possible-move search, one run check, one refill pass, a whole autoplayed level,
+// and one offscreen frame of a full board drawn from the art.
 #include <benchmark/benchmark.h>
 
 #include "board/board_scenes.hpp"
@@ -11,6 +12,7 @@
 #include "board/process_abc.hpp"
 #include "board/touch.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/display.hpp"
 #include "level/menu.hpp"
 
 namespace {
@@ -100,5 +102,40 @@ void BM_AutoplayedLevel(benchmark::State& state) {
   state.counters["frames_per_cpu_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AutoplayedLevel)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One offscreen 540x960 frame of level 30 mid-play: background, cells with their layers, ice,
+// jewels with their animations and whatever effects are out. The board is played for 20 s first
+// so the pictures are rasterised before timing starts.
+void BM_OffscreenLevelFrame(benchmark::State& state) {
+  gf::World::Get().Clear();
+  gf::Time::Reset();
+  gf::ObjectPool::Get().Clear();
+  gf::Random::InitState(30);
+  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::Display d;
+  gf::video::VideoOptions o;
+  o.width = 540;
+  o.height = 960;
+  if (!d.Open(gf::video::VideoKind::Offscreen, o)) {
+    state.SkipWithError("no offscreen backend");
+    return;
+  }
+  MapLoader::Mode = 1;
+  MapLoader::MapPlayer.Level = 30;
+  MapLoader::MapPlayer.Name = "1-30";
+  Menu::IsWin = Menu::IsLose = false;
+  Touch::autoplay = true;
+  BuildBoard();
+  gf::Camera::main->orthographicSize = 6.21f;  // the play scene's fit for 540x960
+  gf::GameObject::Create("TopPanel")->AddComponent<Menu>()->SetEnabled(false);
+  Menu::isRun = true;
+  for (int f = 0; f < 60 * 20; ++f) gf::World::Get().RunFrame(1.0 / 60);
+  for (auto _ : state) gf::World::Get().RunFrame(1.0 / 60);
+  state.counters["frames_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  Touch::autoplay = false;
+  gf::World::Get().Clear();
+  d.Close();
+}
+BENCHMARK(BM_OffscreenLevelFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,11 +36,12 @@ gf::PrefabRef Picture(const std::string& name, const std::string& picture,
 }
 
 // A lock or ice overlay: its picture, and a "Break" child that plays the break frames when the
-// overlay goes.
-gf::PrefabRef Overlay(const std::string& name, const std::string& picture) {
-  return gf::MakePrefab(name, [name, picture](gf::GameObject* o) {
+// overlay goes. Ice lets the frozen jewel show through.
+gf::PrefabRef Overlay(const std::string& name, const std::string& picture, float alpha = 1) {
+  return gf::MakePrefab(name, [name, picture, alpha](gf::GameObject* o) {
     o->name = name;
     boardview::AddPicture(o, picture);
+    o->GetComponent<BoardSprite>()->color.a = alpha;
     gf::GameObject* b = gf::GameObject::Create("Break", o);
     b->AddComponent<BoardPicture>()->picture = picture + "_Break";
     const auto frames = boardart::BreakFrames(picture);
@@ -79,10 +80,7 @@ gf::PrefabRef ScorePopup() {
   });
 }
 
-constexpr float kBoardY = -4.6f;   // local row 0 of both containers
 constexpr float kSlideFrom = 7.f;  // the cell container starts right of the screen
-// Containers stand at x = -2.87 from the rules; this puts the seven columns in the middle.
-constexpr float kBoardCentreX = -0.13f;
 
 }  // namespace
 
@@ -100,12 +98,13 @@ void BuildBoard() {
   std::vector<std::string> cellsprite = {"cell_classic"};
   for (int i = 1; i <= 9; ++i) cellsprite.push_back("cell" + std::to_string(i));
   // Units digit 4 lock, 5 thin ice, 6 thick ice.
-  std::vector<gf::PrefabRef> overlays = {Overlay("Lock", "lock"), Overlay("Ice", "ice1"), Overlay("Ice", "ice2")};
+  std::vector<gf::PrefabRef> overlays = {Overlay("Lock", "lock"), Overlay("Ice", "ice1", 0.8f),
+                                         Overlay("Ice", "ice2", 0.85f)};
 
   gf::GameObject* board = gf::GameObject::Create("Board");
-  board->localPosition = {kBoardCentreX, 0, 0};
+  board->localPosition = {boardframe::kBoardCentreX, 0, 0};
   gf::GameObject* cells = gf::GameObject::Create("CellContainer", board);
-  cells->localPosition = {kSlideFrom, kBoardY, 0};
+  cells->localPosition = {kSlideFrom, boardframe::kBoardY, 0};
   auto* cs = cells->AddComponent<CellScript>();
   cs->cellTemplate = gf::MakePrefab("Cell", [](gf::GameObject* o) {
     o->name = "Cell";
@@ -117,7 +116,7 @@ void BuildBoard() {
   cs->CellEffect = overlays;
 
   gf::GameObject* jewels = gf::GameObject::Create("JewelContainer", board);
-  jewels->localPosition = {CellScript::kSlideTo, kBoardY, 0};
+  jewels->localPosition = {CellScript::kSlideTo, boardframe::kBoardY, 0};
   auto* js = jewels->AddComponent<JewelSpawn>();
   for (int k = 0; k <= 6; ++k) js->JewelSprites.push_back("jewel" + std::to_string(k));
   js->clockTemplate = Picture("Clock", "clock_overlay");

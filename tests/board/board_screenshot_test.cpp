@@ -1,0 +1,174 @@
+// The built game, run offscreen on level 30 for 20 game seconds: the picture it saves must show
+// the board where the board frame puts it, with its layers, its ice and several jewel kinds.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "board/board_scenes.hpp"
+#include "board/cell_script.hpp"
+#include "board/map_loader.hpp"
+#include "level/fix_screensize.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& png) {
+    if (SDL_Surface* raw = IMG_Load(png.c_str())) {
+      s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Picture() { SDL_FreeSurface(s_); }
+  bool ok() const { return s_ != nullptr; }
+  int w() const { return s_->w; }
+  int h() const { return s_->h; }
+  Rgb At(int x, int y) const {
+    auto* p = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  SDL_Surface* s_ = nullptr;
+};
+
+// What a cell's rim (between its jewel and its edge) looks like.
+enum class Rim { Gray, Blue, Red, Ice, Other };
+
+Rim RimOf(Rgb c) {
+  if (c.r > 110 && c.g > 165 && c.b > 200 && c.b - c.r > 40) return Rim::Ice;
+  if (c.b - c.r > 90 && c.b > 200) return Rim::Blue;
+  if (c.r - c.b > 60 && c.r > 180) return Rim::Red;
+  if (std::abs(c.r - c.b) < 45 && c.r > 140 && c.g > 140) return Rim::Gray;
+  return Rim::Other;
+}
+
+float Hue(Rgb c) {
+  const float r = c.r / 255.f, g = c.g / 255.f, b = c.b / 255.f;
+  const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+  if (d < 1e-3f) return -1;
+  float h = mx == r ? std::fmod((g - b) / d, 6.f) : mx == g ? (b - r) / d + 2 : (r - g) / d + 4;
+  h *= 60;
+  return h < 0 ? h + 360 : h;
+}
+
+// The Arcade jewel nearest in hue to a jewel's centre pixel, -1 when none is close.
+int JewelKindOf(Rgb c) {
+  static const float kHue[6] = {350, 217, 148, 45, 270, 28};  // ruby, sapphire, emerald, topaz, amethyst, amber
+  const float h = Hue(c);
+  if (h < 0 || std::max({c.r, c.g, c.b}) < 150) return -1;
+  int best = -1;
+  float bestD = 12;
+  for (int k = 0; k < 6; ++k) {
+    float d = std::fabs(h - kHue[k]);
+    d = std::min(d, 360 - d);
+    if (d < bestD) bestD = d, best = k;
+  }
+  return best;
+}
+
+class BoardScreenshot : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("gemfall_board_shot_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int RunGame(const std::vector<std::string>& args) {
+    std::string cmd = "'" GEMFALL_BINARY_DIR "/gemfall' --data-dir '" + (dir_ / "data").string() + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " >/dev/null 2>'" + (dir_ / "stderr.txt").string() + "'";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir_;
+};
+
+TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
+  const fs::path png = dir_ / "level30.png";
+  ASSERT_EQ(RunGame({"--offscreen", "--window", "540x960", "--seed", "30", "--level", "30", "--quit-after", "20",
+                     "--screenshot", png.string()}),
+            0);
+  Picture pic(png.string());
+  ASSERT_TRUE(pic.ok()) << IMG_GetError();
+  ASSERT_EQ(pic.w(), 540);
+  ASSERT_EQ(pic.h(), 960);
+
+  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  const auto map = MapLoader::ParseMap(*gf::Resources::LoadText("Maps/1-30"));
+  ASSERT_TRUE(map);
+  // World to pixels through the play scene's camera for this window.
+  const float ppu = 960 / (2 * FitPlayScene(540, 960).halfHeight);
+  auto toPx = [&](float wx, float wy) {
+    return std::pair<int, int>{int(270 + wx * ppu), int(480 - wy * ppu)};
+  };
+  auto cellCentre = [&](int x, int y) {
+    return std::pair<float, float>{boardframe::kBoardCentreX + CellScript::kSlideTo + float(x),
+                                   boardframe::kBoardY + float(y)};
+  };
+
+  int blue = 0, gray = 0, ice = 0;
+  std::set<int> kinds;
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = 0; y < board::kRows; ++y) {
+      const int code = (*map)[x][y];
+      auto [cx, cy] = cellCentre(x, y);
+      if (code < 1) {
+        // A hole shows the backdrop: dark night, neither cell nor jewel.
+        auto [px, py] = toPx(cx, cy);
+        const Rgb c = pic.At(px, py);
+        EXPECT_LT(std::max({c.r, c.g, c.b}), 120) << "hole at " << x << "," << y;
+        continue;
+      }
+      // Left, right and bottom of the rim: whichever is not hidden by a wide jewel.
+      std::set<Rim> rims;
+      for (auto [dx, dy] : {std::pair{-0.41f, 0.f}, {0.41f, 0.f}, {0.f, -0.41f}}) {
+        auto [px, py] = toPx(cx + dx, cy + dy);
+        rims.insert(RimOf(pic.At(px, py)));
+      }
+      // Level 30 has no three-layer cell: red anywhere would be a picture in the wrong place.
+      EXPECT_FALSE(rims.count(Rim::Red)) << "cell " << x << "," << y;
+      if (code > 10 && rims.count(Rim::Ice)) {
+        ++ice;
+      } else if (rims.count(Rim::Blue)) {
+        ++blue;
+        EXPECT_GE(code, 2) << "blue cell with one layer at " << x << "," << y;
+      } else if (rims.count(Rim::Gray)) {
+        ++gray;
+      }
+      if (code <= 9) {
+        auto [px, py] = toPx(cx, cy);
+        if (int k = JewelKindOf(pic.At(px, py)); k >= 0) kinds.insert(k);
+      }
+    }
+  EXPECT_GE(blue, 3);
+  EXPECT_GE(gray, 3);
+  EXPECT_GE(ice, 1);
+  EXPECT_GE(kinds.size(), 4u);
+
+  // Below the board's bottom row there is only the backdrop.
+  const int bottomTop = toPx(0, boardframe::kBoardY - 0.6f).second;
+  for (int y = bottomTop; y < pic.h(); y += 3)
+    for (int x = 0; x < pic.w(); x += 3) {
+      const Rgb c = pic.At(x, y);
+      ASSERT_LT(std::max({c.r, c.g, c.b}), 140) << "a bright pixel at " << x << "," << y << " below the board";
+    }
+}
+
+}  // namespace
