@@ -211,6 +211,17 @@ TEST_F(HttpClientTest, PlainHttpBeyondLoopbackIsRefusedWithoutConnecting) {
   EXPECT_EQ(hits.load(), 1);
 }
 
+TEST_F(HttpClientTest, LoopbackRequestsNeverGoThroughAProxyFromTheEnvironment) {
+  // Port 1 on this machine: a proxy that would turn the request into a connection error.
+  ::setenv("http_proxy", "http://127.0.0.1:1", 1);
+  ::setenv("ALL_PROXY", "http://127.0.0.1:1", 1);
+  HttpResult r = Run(HttpCall::Get(srv.Url("/count")));
+  ::unsetenv("http_proxy");
+  ::unsetenv("ALL_PROXY");
+  EXPECT_EQ(r.state, HttpState::Finished) << r.error;
+  EXPECT_EQ(hits.load(), 1);
+}
+
 TEST_F(HttpClientTest, HeaderWithLineBreakIsRefused) {
   HttpResult r = Run(HttpCall::Get(srv.Url("/count")).Header("X-Test", "a\r\nX-Evil: 1"));
   EXPECT_EQ(r.failure, HttpFailure::Refused);
