@@ -55,7 +55,7 @@ TEST_F(GemfallNetTest, PaypalLaunchThenPaidPageThenOrderQueryReportsPaid) {
   auto order = server->FindOrder(orderNo);
   ASSERT_TRUE(order);
   EXPECT_EQ(order->currency, "USD");
-  // The user id comes from the tool's data folder and stays the same on the next run.
+  // The user id comes from the tool's data folder.
   EXPECT_EQ(appOrder.substr(appOrder.rfind('-') + 1), order->userId);
 
   // Follow the page's Pay link, as the browser would.
@@ -70,6 +70,7 @@ TEST_F(GemfallNetTest, PaypalLaunchThenPaidPageThenOrderQueryReportsPaid) {
   ASSERT_TRUE(RunUntil([&] { return paid.has_value(); }));
   ASSERT_EQ(paid->status, 200);
 
+  // Only the player's own orders are found, so this also shows the stored user id was kept.
   ToolRun query = Tool("order-query --order-no " + orderNo + " --pay-status 1");
   ASSERT_EQ(query.exit, 0) << query.out;
   auto q = nlohmann::json::parse(query.out);
