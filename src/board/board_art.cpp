@@ -58,6 +58,8 @@ std::vector<BoardArtEntry> Build() {
       {"clear_burst", "art/effects/sparkle", {1.1f, 1.1f}},
       {"nomove", "art/banners/no_moves", {5.6f, 1.75f}},
       {"level_ribbon", "art/banners/level", {4.6f, 1.44f}},
+      {"show_star", "art/icons/star_full", {1.1f, 1.1f}},
+      {"show_sparkle", "art/effects/sparkle", {1.9f, 1.9f}},
       {"bg_home", "art/backgrounds/home", {5.4f, 9.6f}},
       {"bg_world1", "art/backgrounds/world_1", {5.4f, 9.6f}},
       {"bg_world2", "art/backgrounds/world_2", {5.4f, 9.6f}},

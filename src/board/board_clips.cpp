@@ -155,6 +155,15 @@ AnimationClip LevelDigit() {
       .Opacity(1.95f, 0);
 }
 
+AnimationClip StarPop() {
+  return AnimationClip("Pop")
+      .Scale(0, {0, 0, 1})
+      .Scale(0.2f, {1.35f, 1.35f, 1}, Ease::OutQuad)
+      .Scale(0.35f, {1, 1, 1}, Ease::InOutSine)
+      .Opacity(0, 0)
+      .Opacity(0.15f, 1);
+}
+
 AnimationClip Spin(float secondsPerTurn) {
   return AnimationClip("Spin", true).RotationZ(0, 0).RotationZ(secondsPerTurn, -360);
 }

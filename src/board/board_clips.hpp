@@ -20,6 +20,8 @@ gf::AnimationClip ClearBurst();
 gf::AnimationClip ScorePopup();
 gf::AnimationClip NoMoves();
 gf::AnimationClip LevelDigit();
+// A star of the win show popping in.
+gf::AnimationClip StarPop();
 gf::AnimationClip Spin(float secondsPerTurn);
 gf::AnimationClip Pulse(float low, float high, float seconds);
 }  // namespace boardclips

@@ -15,6 +15,7 @@
 #include "board/jewel_spawn.hpp"
 #include "board/map_loader.hpp"
 #include "board/process_abc.hpp"
+#include "board/star_fx.hpp"
 #include "board/star_move.hpp"
 #include "board/touch.hpp"
 
@@ -24,6 +25,7 @@ namespace {
 constexpr int kEffectOrder = 5;
 constexpr int kBannerOrder = 10;
 constexpr int kBackgroundOrder = -200;  // under the level's colour washes
+constexpr int kShowOrder = 60;          // the star show over the win panel
 
 // A template showing one picture, optionally playing one clip whenever it is shown.
 gf::PrefabRef Picture(const std::string& name, const std::string& picture,
@@ -31,6 +33,17 @@ gf::PrefabRef Picture(const std::string& name, const std::string& picture,
   return gf::MakePrefab(name, [name, picture, clip, order](gf::GameObject* o) {
     o->name = name;
     boardview::AddPicture(o, picture, order);
+    if (clip) boardview::AddClip(o, clip());
+  });
+}
+
+// A mark drawn on a jewel: it is cut off above the board with its jewel.
+gf::PrefabRef JewelMark(const std::string& name, const std::string& picture,
+                        std::function<gf::AnimationClip()> clip = nullptr) {
+  return gf::MakePrefab(name, [name, picture, clip](gf::GameObject* o) {
+    o->name = name;
+    boardview::AddPicture(o, picture);
+    o->GetComponent<BoardSprite>()->clipToBoard = true;
     if (clip) boardview::AddClip(o, clip());
   });
 }
@@ -58,9 +71,11 @@ gf::PrefabRef StarOverlay() {
   return gf::MakePrefab("StarWinA", [](gf::GameObject* o) {
     o->name = "StarWinA";
     boardview::AddPicture(o, "star_overlay");
+    o->GetComponent<BoardSprite>()->clipToBoard = true;
     gf::GameObject* a = gf::GameObject::Create("Anim", o);
     a->localPosition = {0, 0, 0.02f};  // the sparkle turns behind the star
     boardview::AddPicture(a, "star_overlay_Anim");
+    a->GetComponent<BoardSprite>()->clipToBoard = true;
     boardview::AddClip(a, boardclips::Spin(3.f));
     a->SetActive(false);
   });
@@ -77,6 +92,28 @@ gf::PrefabRef ScorePopup() {
     sprite->source = pic;
     sprite->sortingOrder = kEffectOrder;
     boardview::AddClip(o, boardclips::ScorePopup());
+  });
+}
+
+// Three stars over the win panel's star slots, one by one.
+gf::PrefabRef StarShow() {
+  return gf::MakePrefab("StarShow", [](gf::GameObject* o) {
+    o->name = "StarShow";
+    o->tag = "Effects";
+    o->localPosition = {0, 0, -5.6f};
+    auto* fx = o->AddComponent<starFxController>();
+    for (int i = 0; i < 3; ++i) {
+      gf::GameObject* s = gf::GameObject::Create("Star" + std::to_string(i + 1), o);
+      s->localPosition = {float(i - 1) * 1.5f, 1.8f, 0};
+      boardview::AddPicture(s, "show_star", kShowOrder);
+      gf::GameObject* sparkle = gf::GameObject::Create("Sparkle", s);
+      sparkle->localPosition = {0, 0, 0.01f};
+      boardview::AddPicture(sparkle, "show_sparkle", kShowOrder - 1);
+      boardview::AddClip(sparkle, boardclips::Spin(2.5f));
+      boardview::AddClip(s, boardclips::StarPop());
+      s->SetActive(false);  // until the show reaches it
+      fx->starFX[i] = s;
+    }
   });
 }
 
@@ -119,15 +156,15 @@ void BuildBoard() {
   jewels->localPosition = {CellScript::kSlideTo, boardframe::kBoardY, 0};
   auto* js = jewels->AddComponent<JewelSpawn>();
   for (int k = 0; k <= 6; ++k) js->JewelSprites.push_back("jewel" + std::to_string(k));
-  js->clockTemplate = Picture("Clock", "clock_overlay");
+  js->clockTemplate = JewelMark("Clock", "clock_overlay");
   auto pulse = [] { return boardclips::Pulse(0.94f, 1.06f, 0.9f); };
-  js->effect = {Picture("BombOverlay", "bomb_overlay", pulse),
-                Picture("Type9Overlay", "type9_overlay", [] { return boardclips::Spin(4.f); }),
+  js->effect = {JewelMark("BombOverlay", "bomb_overlay", pulse),
+                JewelMark("Type9Overlay", "type9_overlay", [] { return boardclips::Spin(4.f); }),
                 Picture("BombBlast", "bomb_blast", boardclips::BombBlast, kEffectOrder),
                 Picture("RowBeam", "row_beam", boardclips::RowBeam, kEffectOrder),
                 Picture("ColumnBeam", "column_beam", boardclips::ColumnBeam, kEffectOrder),
                 Picture("Lightning", "lightning_flash", boardclips::LightningFlash, kEffectOrder),
-                Picture("LightningOverlay", "lightning_overlay", pulse),
+                JewelMark("LightningOverlay", "lightning_overlay", pulse),
                 Picture("ClearBurst", "clear_burst", boardclips::ClearBurst, kEffectOrder)};
   js->Number = ScorePopup();
   for (int k = 0; k <= 12; ++k) js->NumberSprite.push_back("score" + std::to_string(k));
@@ -171,6 +208,7 @@ void BuildBoard() {
   ml->numberBanner = Picture("BannerDigit", "num0", boardclips::LevelDigit, kBannerOrder);
   ml->bannerParent = banner;
   bgPic->picture = MapLoader::background;
+  vfxController::starShow = StarShow();
 }
 
 void RegisterBoardScenes() { gf::World::Get().RegisterScene("PlayScene", BuildBoard); }

@@ -7,6 +7,8 @@
 #include "board/board_art.hpp"
 #include "board/board_clips.hpp"
 #include "board/board_picture.hpp"
+#include "board/board_types.hpp"
+#include "board/jewel_spawn.hpp"
 #include "engine/tween.hpp"
 
 void BoardSprite::Sync() {
@@ -36,7 +38,15 @@ void BoardSprite::Sync() {
 
 void BoardSprite::Draw(gf::Painter& painter) {
   Sync();
+  if (!clipToBoard || !JewelSpawn::Instance || !visible) {
+    gf::SpriteRenderer::Draw(painter);
+    return;
+  }
+  const float top = JewelSpawn::Instance->gameObject()->TransformPoint({0, board::kRows - 0.5f, 0}).y;
+  constexpr float kFar = 1000.f;
+  painter.PushClip({-kFar, -kFar, 2 * kFar, top + kFar});
   gf::SpriteRenderer::Draw(painter);
+  painter.PopClip();
 }
 
 namespace boardview {
@@ -71,33 +81,19 @@ gf::Animator* AddClip(gf::GameObject* o, gf::AnimationClip clip) {
 }
 
 void DressJewel(gf::GameObject* render) {
-  if (!render->GetComponent<BoardSprite>()) render->AddComponent<BoardSprite>();
-  gf::GameObject* glow = gf::GameObject::Create("Glow", render);
-  glow->localPosition = {0, 0, 0.05f};  // behind the jewel, in front of its cell
-  AddArt(glow, "hint_glow");
-  glow->SetActive(false);
-  auto* a = render->AddComponent<gf::Animator>();
-  a->AddState(boardclips::JewelIdle());
-  a->AddState(boardclips::JewelHint());
-  a->AddState(boardclips::JewelLanded(), "Idle");
-  a->AddState(boardclips::JewelNudge("Nudge10", 0, 1), "Idle");
-  a->AddState(boardclips::JewelNudge("Nudge11", 0, -1), "Idle");
-  a->AddState(boardclips::JewelNudge("Nudge12", -1, 0), "Idle");
-  a->AddState(boardclips::JewelNudge("Nudge13", 1, 0), "Idle");
-  a->Rewind();
-  render->AddComponent<JewelView>();
+  if (!render->GetComponent<BoardSprite>()) render->AddComponent<BoardSprite>()->clipToBoard = true;
+  render->AddComponent<JewelAnimator>();
 }
 
 void DressCell(gf::GameObject* cell) {
-  if (!cell->GetComponent<BoardSprite>()) cell->AddComponent<BoardSprite>();
-  if (!cell->GetComponent<CellView>()) cell->AddComponent<CellView>();
+  if (!cell->GetComponent<BoardSprite>()) cell->AddComponent<CellSprite>();
 }
 
 }  // namespace boardview
 
 // ---- jewels ----
 
-const char* JewelView::StateName(int state) {
+const char* JewelAnimator::StateName(int state) {
   switch (state) {
     case 101: return "Hint";
     case 103: return "Landed";
@@ -109,41 +105,57 @@ const char* JewelView::StateName(int state) {
   }
 }
 
-void JewelView::Awake() {
+void JewelAnimator::Awake() {
+  // Built once and copied: refills make many jewels.
+  static const gf::AnimationClip kIdle = boardclips::JewelIdle(), kHint = boardclips::JewelHint(),
+                                 kLanded = boardclips::JewelLanded(),
+                                 kNudge[4] = {boardclips::JewelNudge("Nudge10", 0, 1),
+                                              boardclips::JewelNudge("Nudge11", 0, -1),
+                                              boardclips::JewelNudge("Nudge12", -1, 0),
+                                              boardclips::JewelNudge("Nudge13", 1, 0)};
+  AddState(kIdle);
+  AddState(kHint);
+  AddState(kLanded, "Idle");
+  for (const auto& n : kNudge) AddState(n, "Idle");
   picture_ = gameObject()->GetComponent<BoardPicture>();
-  animator_ = gameObject()->GetComponent<gf::Animator>();
-  if (picture_) seen_ = picture_->stateSets;
+  if (picture_) picture_->listener = this;
 }
 
-void JewelView::Update() {
-  if (!picture_ || !animator_ || picture_->stateSets == seen_) return;
-  seen_ = picture_->stateSets;
-  animator_->SetInteger("state", picture_->state);
-  // Set again to the same value (a second landing) plays the state again too.
-  animator_->Play(StateName(picture_->state));
+void JewelAnimator::OnDestroy() {
+  if (picture_ && picture_->listener == this) picture_->listener = nullptr;
+}
+
+void JewelAnimator::OnState(BoardPicture& picture) {
+  if (picture.state == 101 && !gameObject()->FindChild("Glow")) {
+    gf::GameObject* glow = gf::GameObject::Create("Glow", gameObject());
+    glow->localPosition = {0, 0, 0.05f};  // behind the jewel, in front of its cell
+    boardview::AddArt(glow, "hint_glow");
+  }
+  SetInteger("state", picture.state);
+  Play(StateName(picture.state));
 }
 
 // ---- cells ----
 
-std::string CellView::ClipTarget(std::string_view clip, std::string_view current) {
+std::string CellSprite::ClipTarget(std::string_view clip, std::string_view current) {
   if (clip == "redtoblue") return "cell2";
   if (clip == "bluetogray") return "cell1";
   if (clip == "graytotranf") return "";
   return std::string(current);
 }
 
-void CellView::Awake() {
+void CellSprite::Awake() {
   picture_ = gameObject()->GetComponent<BoardPicture>();
-  if (picture_) seen_ = picture_->clipPlays;
+  if (picture_) picture_->listener = this;
 }
 
-void CellView::Update() {
-  if (!picture_ || picture_->clipPlays == seen_) return;
-  seen_ = picture_->clipPlays;
-  auto* sprite = gameObject()->GetComponent<BoardSprite>();
-  if (!sprite) return;
-  const std::string before = picture_->picture;
-  const std::string after = ClipTarget(picture_->clip, before);
+void CellSprite::OnDestroy() {
+  if (picture_ && picture_->listener == this) picture_->listener = nullptr;
+}
+
+void CellSprite::OnClip(BoardPicture& picture) {
+  const std::string before = picture.picture;
+  const std::string after = ClipTarget(picture.clip, before);
   if (!ghost_) {
     gf::GameObject* g = gf::GameObject::Create("Fade", gameObject());
     g->localPosition = {0, 0, -0.01f};  // just over the cell, far behind its jewel
@@ -151,21 +163,16 @@ void CellView::Update() {
   }
   // The old layer's picture lies on top and fades, uncovering the next one.
   gf::Tween::KillTweensOf(ghost_->gameObject());
-  gf::Tween::KillTweensOf(gameObject());
   if (const BoardArtEntry* e = boardart::Find(before)) {
     ghost_->sprite = std::string(e->path);
     ghost_->size = e->size;
   }
-  ghost_->color = sprite->color;
+  ghost_->color = color;
   ghost_->gameObject()->localScale = {1, 1, 1};
   gf::Tween::FadeTo(ghost_, 0.f, kFade)->SetEase(gf::Ease::InQuad);
   gf::Tween::ScaleTo(ghost_->gameObject(), 1.12f, kFade)->SetEase(gf::Ease::OutQuad);
-  if (after.empty()) {
-    // The last layer: the cell itself fades to clear.
-    sprite->color.a = 0;
-  } else {
-    picture_->picture = after;
-  }
+  if (after.empty()) color.a = 0;  // the last layer: the cell itself is clear
+  else picture.picture = after;
 }
 
 // ---- level banner ----

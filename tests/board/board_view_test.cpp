@@ -8,6 +8,7 @@
 #include "board/board_art.hpp"
 #include "board/board_scenes.hpp"
 #include "board/board_view.hpp"
+#include "board/star_fx.hpp"
 #include "board_fixture.hpp"
 
 namespace {
@@ -127,11 +128,10 @@ TEST_F(BoardViewTest, JewelStatesMoveTheRenderChild) {
 TEST_F(BoardViewTest, AHintPulsesWithItsGlowUntilIdleAndASecondLandingSquashesAgain) {
   AllCells(1);
   Jewel* j = Put(2, 2, 0);
-  gf::GameObject* glow = j->render->FindChild("Glow");
-  ASSERT_TRUE(glow);
-  EXPECT_FALSE(glow->activeSelf());
   j->SetState(101);
   EXPECT_GT(Extreme(j->render, 0.8, true).x, 1.08f);
+  gf::GameObject* glow = j->render->FindChild("Glow");
+  ASSERT_TRUE(glow);
   EXPECT_TRUE(glow->activeSelf());
   j->SetState(100);
   Frame();
@@ -161,10 +161,10 @@ TEST_F(BoardViewTest, LayerClipsFadeFromOneLayerColourToTheNext) {
     EXPECT_EQ(pic->picture, s.after) << s.clip;
     auto* ghost = cell->gameObject()->FindChild("Fade")->GetComponent<gf::SpriteRenderer>();
     EXPECT_EQ(ghost->sprite, std::string(boardart::Find(s.before)->path)) << s.clip;
-    Run(CellView::kFade / 2);
+    Run(CellSprite::kFade / 2);
     EXPECT_GT(ghost->color.a, 0.05f) << s.clip;
     EXPECT_LT(ghost->color.a, 0.95f) << s.clip;
-    Run(CellView::kFade);
+    Run(CellSprite::kFade);
     EXPECT_EQ(ghost->color.a, 0) << s.clip;
   }
   // The last layer gone: the cell is clear.
@@ -244,6 +244,57 @@ TEST_F(BoardSceneView, TheBackdropIsTheWorldsAndCoversTheView) {
   EXPECT_GE(bg->size.x, h * 540 / 960 - 1e-3f);
   EXPECT_NEAR(bg->size.x / bg->size.y, 540.f / 960.f, 1e-3);
   EXPECT_LT(bg->sortingOrder, 0);
+}
+
+class StarShow : public BoardSceneView {
+ protected:
+  // Frames until the show is done, noting when each star appeared.
+  std::vector<double> Play(starFxController* fx) {
+    std::vector<double> shownAt;
+    const double start = gf::Time::time;
+    for (int i = 0; i < 5 * 60 && !fx->finished(); ++i) {
+      Frame();
+      while (int(shownAt.size()) < 3 && fx->starFX[shownAt.size()]->activeSelf()) shownAt.push_back(gf::Time::time - start);
+    }
+    Run(0.4);  // the last star's sound comes 0.3 s after it
+    return shownAt;
+  }
+};
+
+TEST_F(StarShow, StarsComeOneByOneWithASoundEachThenTheFanfare) {
+  struct Case {
+    int stars;
+    const char* fanfare;
+  } cases[] = {{1, "Bravo12"}, {2, "Bravo12"}, {3, "Bravo3"}};
+  for (const Case& c : cases) {
+    sounds.clear();
+    vfxController::ShowStarOfThisLevel(c.stars);
+    Frame();
+    starFxController* fx = starFxController::current;
+    ASSERT_TRUE(fx);
+    const std::vector<double> at = Play(fx);
+    ASSERT_EQ(int(at.size()), c.stars);
+    for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], fx->delay * double(i + 1), 0.05) << c.stars;
+    EXPECT_EQ(SoundCount("StarMove"), c.stars);
+    EXPECT_EQ(SoundCount(c.fanfare), 1) << c.stars;
+    EXPECT_EQ(SoundCount("Bravo3") + SoundCount("Bravo12"), 1) << c.stars;
+  }
+  // Each show cleared the one before: only the last is left.
+  EXPECT_EQ(gf::GameObject::FindGameObjectsWithTag("Effects").size(), 1u);
+}
+
+TEST_F(StarShow, TheDownKeyStartsItOver) {
+  vfxController::ShowStarOfThisLevel(3);
+  Frame();
+  starFxController* fx = starFxController::current;
+  Run(fx->delay * 2 + 0.05);
+  EXPECT_EQ(fx->currentEa, 2);
+  gf::Input::KeyPress(gf::Key::Down);
+  Frame();
+  gf::Input::BeginFrame();
+  EXPECT_EQ(fx->currentEa, 0);
+  for (gf::GameObject* s : fx->starFX) EXPECT_FALSE(s->activeSelf());
+  EXPECT_EQ(Play(fx).size(), 3u);
 }
 
 }  // namespace
