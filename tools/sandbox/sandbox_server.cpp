@@ -471,16 +471,16 @@ struct Server::Impl {
   ojson ChargeCreate(const Params& p, int64_t now) {
     const std::string* name = Find(p, "name");
     const std::string* chargeText = Find(p, "charge_id");
-    auto chargeId = chargeText ? ToInt(*chargeText) : std::nullopt;
+    const int64_t chargeId = chargeText ? ToInt(*chargeText).value_or(-1) : -1;
     if (!name || name->empty()) return GameError(20001, "name missing", now);
     if (*name != "paypal" && *name != "credit_card") return GameError(20001, "unknown channel " + *name, now);
-    if (!chargeId || *chargeId < 0 || *chargeId > 1000000) return GameError(20001, "charge_id missing or not valid", now);
+    if (chargeId < 0 || chargeId > 1000000) return GameError(20001, "charge_id missing or not valid", now);
     Order o;
     {
       std::lock_guard lock(mu);
       o.orderNo = *name + "_" + Digits(13);
       o.channel = *name;
-      o.chargeId = static_cast<int>(*chargeId);
+      o.chargeId = static_cast<int>(chargeId);
       o.gameServer = true;
       o.createdAt = now;
       orders[o.orderNo] = o;
