@@ -65,16 +65,6 @@ void HttpManager::_Get(std::shared_ptr<HttpRequest> task) {
   StartCoroutine(Request(std::move(task)));
 }
 
-void HttpManager::ShowWait(const HttpRequest& task) {
-  if (gf::GameObject* ex = task.waitParentEx.get()) WaittingUI::Show(ex, task.waitDesc);
-  else if (!task.waitName.empty()) WaittingUI::Show(task.waitName, task.waitParent.get(), task.waitDesc);
-}
-
-void HttpManager::HideWait(const HttpRequest& task) {
-  if (gf::GameObject* ex = task.waitParentEx.get()) WaittingUI::Hide(ex->name);
-  else if (!task.waitName.empty()) WaittingUI::Hide(task.waitName);
-}
-
 gf::Routine HttpManager::Request(std::shared_ptr<HttpRequest> task) {
   if (task->delayReq > 0) co_await gf::Seconds(task->delayReq);
   task->repeat -= 1;
@@ -111,19 +101,19 @@ gf::Routine HttpManager::Request(std::shared_ptr<HttpRequest> task) {
     OnFinished(task, r);
   });
   inFlight_.insert(id);
-  ShowWait(*task);
+  WaittingUI::ShowFor(*task);
   co_return;
 }
 
 gf::Routine HttpManager::DoRequest(std::shared_ptr<HttpRequest> task) {
-  ShowWait(*task);
+  WaittingUI::ShowFor(*task);
   uniqueAPIs.insert(task->api);
   if (task->repeatSpace > 0) co_await gf::Seconds(task->repeatSpace);
   co_await Request(task);
 }
 
 void HttpManager::OnFinished(std::shared_ptr<HttpRequest> task, const gf::HttpResult& result) {
-  HideWait(*task);
+  WaittingUI::HideFor(*task);
   const bool failed = DoResponse(*task, result);
   if (failed && task->repeat >= 1 && task->doWithNoToken) StartCoroutine(DoRequest(std::move(task)));
 }

@@ -49,8 +49,6 @@ class HttpManager : public gf::PersistentSingleton<HttpManager> {
   void OnFinished(std::shared_ptr<HttpRequest> task, const gf::HttpResult& result);
   // True when the attempt counts as failed.
   bool DoResponse(HttpRequest& task, const gf::HttpResult& result);
-  static void ShowWait(const HttpRequest& task);
-  static void HideWait(const HttpRequest& task);
   gf::HttpClient& Client() { return client ? *client : gf::HttpClient::Shared(); }
   std::set<gf::HttpRequestId> inFlight_;
 };

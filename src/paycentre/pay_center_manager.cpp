@@ -39,16 +39,6 @@ void PayCenterManager::Enter(std::shared_ptr<PayCenterRequest> task) {
   StartCoroutine(Send(std::move(task)));
 }
 
-void PayCenterManager::ShowWait(const PayCenterRequest& task) {
-  if (gf::GameObject* ex = task.waitParentEx.get()) WaittingUI::Show(ex, task.waitDesc);
-  else if (!task.waitName.empty()) WaittingUI::Show(task.waitName, task.waitParent.get(), task.waitDesc);
-}
-
-void PayCenterManager::HideWait(const PayCenterRequest& task) {
-  if (gf::GameObject* ex = task.waitParentEx.get()) WaittingUI::Hide(ex->name);
-  else if (!task.waitName.empty()) WaittingUI::Hide(task.waitName);
-}
-
 gf::Routine PayCenterManager::Send(std::shared_ptr<PayCenterRequest> task) {
   if (task->delayRe > 0) co_await gf::Seconds(task->delayRe);
   task->repeat -= 1;
@@ -72,18 +62,18 @@ gf::Routine PayCenterManager::Send(std::shared_ptr<PayCenterRequest> task) {
     OnFinished(task, r);
   });
   inFlight_.insert(id);
-  ShowWait(*task);
+  WaittingUI::ShowFor(*task);
 }
 
 gf::Routine PayCenterManager::Retry(std::shared_ptr<PayCenterRequest> task) {
-  ShowWait(*task);
+  WaittingUI::ShowFor(*task);
   uniqueAPIs.insert(task->api);
   if (task->repeatSpace > 0) co_await gf::Seconds(task->repeatSpace);
   co_await Send(task);
 }
 
 void PayCenterManager::OnFinished(std::shared_ptr<PayCenterRequest> task, const gf::HttpResult& result) {
-  HideWait(*task);
+  WaittingUI::HideFor(*task);
   if (!DoResponse(*task, result) && task->repeat >= 1) StartCoroutine(Retry(std::move(task)));
 }
 

@@ -34,8 +34,6 @@ class PayCenterManager : public gf::PersistentSingleton<PayCenterManager> {
   void OnFinished(std::shared_ptr<PayCenterRequest> task, const gf::HttpResult& result);
   // False when no answer arrived ("not handled").
   bool DoResponse(PayCenterRequest& task, const gf::HttpResult& result);
-  static void ShowWait(const PayCenterRequest& task);
-  static void HideWait(const PayCenterRequest& task);
   gf::HttpClient& Client() { return client ? *client : gf::HttpClient::Shared(); }
   std::set<gf::HttpRequestId> inFlight_;
 };

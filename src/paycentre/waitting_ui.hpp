@@ -30,6 +30,17 @@ class WaittingUI : public gf::PersistentSingleton<WaittingUI> {
   static void Show(const std::string& name, gf::GameObject* parent, const std::string& desc);
   static void Show(gf::GameObject* parent, const std::string& desc);
   static void Hide(const std::string& name);
+  // A request's busy cell: under its own object when it names one, else under its cell name.
+  template <class Request>
+  static void ShowFor(const Request& r) {
+    if (gf::GameObject* ex = r.waitParentEx.get()) Show(ex, r.waitDesc);
+    else if (!r.waitName.empty()) Show(r.waitName, r.waitParent.get(), r.waitDesc);
+  }
+  template <class Request>
+  static void HideFor(const Request& r) {
+    if (gf::GameObject* ex = r.waitParentEx.get()) Hide(ex->name);
+    else if (!r.waitName.empty()) Hide(r.waitName);
+  }
 
   void ShowCell(const std::string& name, gf::GameObject* parent, const std::string& desc);
   void HideCell(const std::string& name);
