@@ -68,3 +68,17 @@ std::optional<ServiceConfig> ServiceConfig::LoadFile(const std::string& path, st
   if (!c) SetError(error, path + ": " + why);
   return c;
 }
+
+std::string ServiceConfig::ToJson() const {
+  nlohmann::ordered_json j;
+  j["payCenterUrl"] = payCenterUrl;
+  j["payCenterAppKey"] = payCenterAppKey;
+  j["payCenterAppSecret"] = payCenterAppSecret;
+  j["isOpenMessageEncrypt"] = isOpenMessageEncrypt;
+  j["messageEncryptKey"] = messageEncryptKey;
+  j["authKey"] = authKey;
+  j["buildCode"] = buildCode;
+  j["isPayCenter"] = isPayCenter;
+  j["serverEmail"] = serverEmail;
+  return j.dump(2);
+}

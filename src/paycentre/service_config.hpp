@@ -19,4 +19,6 @@ struct ServiceConfig {
   // gives nothing and names the problem in *error (member names only, never a value).
   static std::optional<ServiceConfig> Parse(const std::string& jsonText, std::string* error = nullptr);
   static std::optional<ServiceConfig> LoadFile(const std::string& path, std::string* error = nullptr);
+  // The file's text for these values (tests and the sandbox write configurations with it).
+  std::string ToJson() const;
 };
