@@ -1,6 +1,9 @@
 // How the board is drawn, on the null backend: every picture the play scene names has art, and
 // the views turn jewel states, layer clips, overlay breaks, pooled effects and the level banner
 // into the poses and fades a player sees.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -9,6 +12,7 @@
 #include "board/board_scenes.hpp"
 #include "board/board_view.hpp"
 #include "board/star_fx.hpp"
+#include "engine/render/display.hpp"
 #include "board_fixture.hpp"
 
 namespace {
@@ -244,6 +248,44 @@ TEST_F(BoardSceneView, TheBackdropIsTheWorldsAndCoversTheView) {
   EXPECT_GE(bg->size.x, h * 540 / 960 - 1e-3f);
   EXPECT_NEAR(bg->size.x / bg->size.y, 540.f / 960.f, 1e-3);
   EXPECT_LT(bg->sortingOrder, 0);
+}
+
+// Drawn for real: a jewel coming down above the board is cut off at the board's top edge.
+TEST_F(BoardViewTest, AJewelIsOnlyDrawnOnceItComesBelowTheBoardsTopEdge) {
+  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::Display display;
+  gf::video::VideoOptions o;
+  o.width = 270;
+  o.height = 480;
+  ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
+  camera->orthographicSize = 7.f;
+  camera->background = gf::Color::Black();
+  AllCells(0);  // no cells: only the jewel can colour the picture
+  const std::string png = (std::filesystem::temp_directory_path() /
+                           ("gemfall_clip_" + std::to_string(::getpid()) + ".png")).string();
+  // Centre pixel of a jewel at a height of the jewel container, red channel and brightness.
+  auto drawnAt = [&](float localY) {
+    Jewel* j = Put(3, 8, 0);
+    j->picture->picture = "jewel0";  // ruby
+    j->gameObject()->localPosition.y = localY;
+    Frame();
+    EXPECT_TRUE(display.SaveScreenshot(png));
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    const gf::Vec2 p = camera->WorldToScreenPoint(j->render->position());
+    const auto* px = static_cast<const uint8_t*>(s->pixels) + (s->h - 1 - int(p.y)) * s->pitch + int(p.x) * 4;
+    const int red = px[0];
+    SDL_FreeSurface(s);
+    gf::GameObject::Destroy(j->gameObject());
+    JewelSpawn::JewelList[3][8] = nullptr;
+    Frame();
+    return red;
+  };
+  EXPECT_GT(drawnAt(7.f), 150);  // on the board
+  EXPECT_EQ(drawnAt(9.2f), 0);   // above the top row's edge at 8.5
+  std::filesystem::remove(png);
+  display.Close();
 }
 
 class StarShow : public BoardSceneView {
