@@ -14,22 +14,20 @@
 void BoardSprite::Sync() {
   BoardPicture* pic = source ? source : gameObject()->GetComponent<BoardPicture>();
   if (!pic) return;
-  if (pic->picture != shownName_ || sprite.empty() != !known_) {
+  if (pic->picture != shownName_) {
     shownName_ = pic->picture;
-    const BoardArtEntry* e = boardart::Find(shownName_);
-    known_ = e != nullptr;
-    sprite = e ? std::string(e->path) : std::string();
-    if (e) size = e->size;
+    entry_ = boardart::Find(shownName_);
+    sprite = entry_ ? std::string(entry_->path) : std::string();
+    if (entry_) size = entry_->size;
     static std::set<std::string> warned;
-    if (!e && !shownName_.empty() && warned.insert(shownName_).second)
+    if (!entry_ && !shownName_.empty() && warned.insert(shownName_).second)
       gf::Log::Warning("the board has no art for picture '" + shownName_ + "'");
   }
   visible = pic->shown && !(hideWhileActive && hideWhileActive->activeSelf());
-  if (fillCamera && gf::Camera::main && known_) {
+  if (fillCamera && gf::Camera::main && entry_) {
     // Cover the whole view, keeping the picture's shape.
     const float h = 2 * gf::Camera::main->orthographicSize, w = h * gf::Camera::main->aspect();
-    const BoardArtEntry* e = boardart::Find(shownName_);
-    const float shape = e->size.x / e->size.y;
+    const float shape = entry_->size.x / entry_->size.y;
     const float coverH = std::max(h, w / shape);
     const gf::Vec3 s = gameObject()->lossyScale();
     size = {coverH * shape / s.x, coverH / s.y};

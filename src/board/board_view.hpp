@@ -10,6 +10,8 @@
 
 #include "board/board_picture.hpp"
 
+struct BoardArtEntry;
+
 // Draws the picture its BoardPicture names, through the art table. Name, size and visibility
 // are taken when drawing, so nothing is looked up (or loaded) on the null backend.
 class BoardSprite : public gf::SpriteRenderer {
@@ -27,7 +29,7 @@ class BoardSprite : public gf::SpriteRenderer {
 
  private:
   std::string shownName_;
-  bool known_ = false;
+  const BoardArtEntry* entry_ = nullptr;
 };
 
 namespace boardview {
