@@ -1,5 +1,6 @@
-// The built game, run offscreen on level 30 for 20 game seconds: the picture it saves must show
-// the board where the board frame puts it, with its layers, its ice and several jewel kinds.
+// Pictures of level 30 after 20 game seconds: the built game's shows the board where the board
+// frame puts it, with its layers, its ice and several jewel kinds; the board alone shows that
+// nothing of it strays below its bottom row.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "board/board_scenes.hpp"
 #include "board/cell_script.hpp"
 #include "board/map_loader.hpp"
+#include "engine/render/display.hpp"
 #include "level/fix_screensize.hpp"
 
 namespace fs = std::filesystem;
@@ -161,14 +163,43 @@ TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
   EXPECT_GE(gray, 3);
   EXPECT_GE(ice, 1);
   EXPECT_GE(kinds.size(), 4u);
+}
 
-  // Below the board's bottom row there is only the backdrop.
-  const int bottomTop = toPx(0, boardframe::kBoardY - 0.6f).second;
+// The board on its own, drawn through the render layer: below its bottom row (where the play
+// scene puts its booster bar) nothing of the board shows, only the backdrop.
+TEST_F(BoardScreenshot, NothingOfTheBoardIsDrawnBelowItsBottomRow) {
+  gf::World::Get().Clear();
+  gf::Time::Reset();
+  gf::ObjectPool::Get().Clear();
+  gf::Random::InitState(30);
+  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::Display display;
+  gf::video::VideoOptions o;
+  o.width = 540;
+  o.height = 960;
+  ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
+  MapLoader::Mode = 1;
+  MapLoader::MapPlayer.Level = 30;
+  MapLoader::MapPlayer.Name = "1-30";
+  BuildBoard();
+  gf::Camera::main->orthographicSize = FitPlayScene(540, 960).halfHeight;
+  for (int f = 0; f < 20 * 60; ++f) gf::World::Get().RunFrame(1.0 / 60);
+  const fs::path png = dir_ / "board_only.png";
+  ASSERT_TRUE(display.SaveScreenshot(png.string()));
+  gf::World::Get().Clear();
+  display.Close();
+
+  Picture pic(png.string());
+  ASSERT_TRUE(pic.ok());
+  const float ppu = 960 / (2 * FitPlayScene(540, 960).halfHeight);
+  const int bottomTop = int(480 - (boardframe::kBoardY - 0.6f) * ppu);
+  int checked = 0;
   for (int y = bottomTop; y < pic.h(); y += 3)
-    for (int x = 0; x < pic.w(); x += 3) {
+    for (int x = 0; x < pic.w(); x += 3, ++checked) {
       const Rgb c = pic.At(x, y);
       ASSERT_LT(std::max({c.r, c.g, c.b}), 140) << "a bright pixel at " << x << "," << y << " below the board";
     }
+  EXPECT_GT(checked, 1000);
 }
 
 }  // namespace
