@@ -33,11 +33,16 @@ class BoardSprite : public gf::SpriteRenderer {
 };
 
 namespace boardview {
-// A BoardPicture with a BoardSprite drawing it.
+// Whether anything draws: a display with a renderer is open. Headless, the board gets no
+// sprites, animators or views at all, so bots and tests pay nothing for the pictures.
+bool Drawn();
+// The sprite drawing o's picture, or nothing when headless.
+BoardSprite* SpriteOf(gf::GameObject* o);
+// A BoardPicture, with a BoardSprite drawing it when anything draws.
 BoardPicture* AddPicture(gf::GameObject* o, const std::string& name, int sortingOrder = 0);
-// A plain sprite of a table picture (break frames, ghosts, glows).
+// A plain sprite of a table picture (break frames, ghosts, glows); nothing when headless.
 gf::SpriteRenderer* AddArt(gf::GameObject* o, std::string_view name, int sortingOrder = 0);
-// The Animator of o with the one clip given, played whenever o is shown.
+// The Animator of o with the one clip given, played whenever o is shown; nothing when headless.
 gf::Animator* AddClip(gf::GameObject* o, gf::AnimationClip clip);
 // The jewel's "Render" child: its sprite and the animator its "state" drives.
 void DressJewel(gf::GameObject* render);

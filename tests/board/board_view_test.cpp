@@ -25,8 +25,23 @@ void DrawnNames(const gf::GameObject* o, std::vector<std::string>& out) {
   for (const gf::GameObject* c : o->children()) DrawnNames(c, out);
 }
 
+// Views exist only where something draws: these tests draw, offscreen and small.
 class BoardViewTest : public BoardTest {
  protected:
+  void SetUp() override {
+    gf::video::VideoOptions o;
+    o.width = 270;
+    o.height = 480;
+    ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
+    BoardTest::SetUp();
+    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  }
+  void TearDown() override {
+    BoardTest::TearDown();
+    display.Close();
+  }
+  gf::Display display;
+
   // The render child's pose at the frame where it strays farthest from rest, within seconds.
   gf::Vec3 Extreme(gf::GameObject* render, double seconds, bool scale) {
     gf::Vec3 best = scale ? gf::Vec3{1, 1, 1} : gf::Vec3{0, 0, 0};
@@ -43,14 +58,11 @@ class BoardViewTest : public BoardTest {
 };
 
 // The whole play-scene board on level 30, with the scene's own templates.
-class BoardSceneView : public BoardTest {
+class BoardSceneView : public BoardViewTest {
  protected:
   void SetUp() override {
-    BoardTest::SetUp();
+    BoardViewTest::SetUp();
     gf::World::Get().Clear();
-    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
-    gf::Screen::width = 540;
-    gf::Screen::height = 960;
     MapLoader::MapPlayer.Level = 30;
     MapLoader::MapPlayer.Name = "1-30";
     BuildBoard();
@@ -245,19 +257,13 @@ TEST_F(BoardSceneView, TheBackdropIsTheWorldsAndCoversTheView) {
   EXPECT_EQ(bg->sprite, "art/backgrounds/world_1");
   const float h = 2 * gf::Camera::main->orthographicSize;
   EXPECT_GE(bg->size.y, h - 1e-3f);
-  EXPECT_GE(bg->size.x, h * 540 / 960 - 1e-3f);
+  EXPECT_GE(bg->size.x, h * gf::Camera::main->aspect() - 1e-3f);
   EXPECT_NEAR(bg->size.x / bg->size.y, 540.f / 960.f, 1e-3);
   EXPECT_LT(bg->sortingOrder, 0);
 }
 
 // Drawn for real: a jewel coming down above the board is cut off at the board's top edge.
 TEST_F(BoardViewTest, AJewelIsOnlyDrawnOnceItComesBelowTheBoardsTopEdge) {
-  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
-  gf::Display display;
-  gf::video::VideoOptions o;
-  o.width = 270;
-  o.height = 480;
-  ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
   camera->orthographicSize = 7.f;
   camera->background = gf::Color::Black();
   AllCells(0);  // no cells: only the jewel can colour the picture
@@ -285,11 +291,36 @@ TEST_F(BoardViewTest, AJewelIsOnlyDrawnOnceItComesBelowTheBoardsTopEdge) {
   EXPECT_GT(drawnAt(7.f), 150);  // on the board
   EXPECT_EQ(drawnAt(9.2f), 0);   // above the top row's edge at 8.5
   std::filesystem::remove(png);
-  display.Close();
 }
 
-class StarShow : public BoardSceneView {
+TEST_F(BoardTest, HeadlessTheBoardCarriesNothingForDrawing) {
+  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::World::Get().Clear();
+  MapLoader::MapPlayer.Level = 30;
+  MapLoader::MapPlayer.Name = "1-30";
+  BuildBoard();
+  Run(5);  // the first jewels are in
+  ASSERT_NE(JewelSpawn::At(3, 3), nullptr);
+  int drawing = 0;
+  for (const auto& o : gf::World::Get().objects())
+    drawing += (o->GetComponent<gf::Renderable>() != nullptr) + (o->GetComponent<gf::Animator>() != nullptr);
+  EXPECT_EQ(drawing, 0);
+  // The pictures are still named, for whatever draws later.
+  EXPECT_EQ(JewelSpawn::At(3, 3)->picture->picture, "jewel" + std::to_string(JewelSpawn::At(3, 3)->type));
+}
+
+// The star show is timing and sounds: it runs headless like the rest of the rules.
+class StarShow : public BoardTest {
  protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    gf::World::Get().Clear();
+    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+    MapLoader::MapPlayer.Level = 30;
+    MapLoader::MapPlayer.Name = "1-30";
+    BuildBoard();
+    Frame();
+  }
   // Frames until the show is done, noting when each star appeared.
   std::vector<double> Play(starFxController* fx) {
     std::vector<double> shownAt;
