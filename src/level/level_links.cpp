@@ -4,6 +4,7 @@
 #include "board/editor_match.hpp"
 #include "board/jewel.hpp"
 #include "board/jewel_spawn.hpp"
+#include "board/star_fx.hpp"
 #include "board/touch.hpp"
 #include "frontend/music_controller.hpp"
 #include "frontend/sound_controller.hpp"
@@ -23,6 +24,12 @@ void StartClassicLevelUp() {
     for (int y = 0; y < board::kRows; ++y)
       if (Jewel* j = JewelSpawn::At(x, y)) j->Destroying();
 }
+
+void ClickPause() {
+  if (Touch::Instance) Touch::Instance->ClickedPause();
+}
+
+void ShowStars(int n) { vfxController::ShowStarOfThisLevel(n); }
 
 void PlaySfx(Sfx s) {
   SoundController* sound = SoundController::Sound;

@@ -9,7 +9,9 @@ enum class Track { Play, Pause };
 
 void SetInputLock(bool down);        // EditorMatch.down
 void SetTouchPaused(bool paused);    // Touch.isPause
-void StartClassicLevelUp();          // refilling stops, hints every 5 s, every jewel destroyed
+void StartClassicLevelUp();
+void ClickPause();                   // the top panel's pause button (Touch.ClickedPause)
+void ShowStars(int n);               // the star show over the win panel          // refilling stops, hints every 5 s, every jewel destroyed
 void PlaySfx(Sfx s);
 void SetMusicVolume(float v);
 void PlayMusic(Track t);

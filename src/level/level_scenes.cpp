@@ -1,17 +1,21 @@
 #include "level/level_scenes.hpp"
 
+#include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "board/map_loader.hpp"
+#include "engine/animator.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/panel_box.hpp"
+#include "level/rich_caption.hpp"
 #include "level/result_panels.hpp"
 #include "level/top_panel_view.hpp"
 #include "platform/settings/player_prefs.hpp"
@@ -19,6 +23,7 @@
 #include "progress/data_loader.hpp"
 #include "progress/data_manager.hpp"
 #include "progress/level_button.hpp"
+#include "progress/selection_touch.hpp"
 #include "progress/world_data.hpp"
 
 namespace {
@@ -50,13 +55,26 @@ class TextBinder : public gf::Component {
   }
 };
 
-constexpr int kPanelOrder = 50;
+constexpr int kPanelOrder = 50;  // the board's star show draws at 60, over the win panel
+constexpr int kHudOrder = 20;    // over the board's jewels and banners
+const gf::Color kInk = gf::Color::Rgba8(27, 17, 64);
+const gf::Color kGoldText = gf::Color::Rgba8(255, 212, 90);
+const gf::Color kSoftText = gf::Color::Rgba8(200, 190, 255);
+
+gf::TextCaption* Styled(gf::GameObject* parent, const char* name, gf::Vec3 pos, std::string text, float size,
+                        int order, gf::Color color = gf::Color::White(),
+                        gf::FontFace face = gf::FontFace::Text) {
+  auto* c = Caption(parent, name, pos, std::move(text), size);
+  c->sortingOrder = order;
+  c->color = color;
+  c->face = face;
+  return c;
+}
 
 gf::TextCaption* PanelCaption(gf::GameObject* parent, const char* name, gf::Vec3 pos, std::string text,
-                              float size = 0.4f) {
-  auto* c = Caption(parent, name, pos, std::move(text), size);
-  c->sortingOrder = kPanelOrder + 2;
-  return c;
+                              float size = 0.4f, gf::Color color = gf::Color::White(),
+                              gf::FontFace face = gf::FontFace::Text) {
+  return Styled(parent, name, pos, std::move(text), size, kPanelOrder + 3, color, face);
 }
 
 gf::GameObject* Box(gf::GameObject* parent, const char* name, gf::Vec3 pos, gf::Vec2 size, gf::Color color,
@@ -71,22 +89,57 @@ gf::GameObject* Box(gf::GameObject* parent, const char* name, gf::Vec3 pos, gf::
   return o;
 }
 
-// A result panel: dimmed backdrop, card, title and its buttons; built hidden so that its opening
-// runs when it is shown, never at scene load.
-gf::GameObject* Panel(const char* name, const char* title, std::vector<const char*> buttons) {
+gf::GameObject* Art(gf::GameObject* parent, const char* name, gf::Vec3 pos, const std::string& sprite,
+                    gf::Vec2 size, int order) {
+  auto* o = gf::GameObject::Create(name, parent);
+  o->localPosition = pos;
+  auto* r = o->AddComponent<gf::SpriteRenderer>(sprite, size);
+  r->sortingOrder = order;
+  return o;
+}
+
+// The panel art is 600 x 720 units; this is its size in the world, chosen so that the star
+// slots sit where the board's star show puts its stars (1.5 apart, 1.8 up).
+constexpr float kArtUnit = 0.0115f;
+gf::Vec3 OnCard(float artX, float artY, float z = -0.2f) { return {(artX - 300) * kArtUnit, (360 - artY) * kArtUnit, z}; }
+
+// A result panel: dimmed backdrop and the card with its title and round buttons. Built hidden,
+// so its opening runs when it is shown, never at scene load; it opens with a scale and a fade.
+gf::GameObject* Panel(const char* name, const char* art, const char* title,
+                      std::vector<std::pair<const char*, const char*>> buttons, bool realTime) {
   auto* o = gf::GameObject::Create(name);
   o->SetActive(false);
   o->localPosition = {0, 0, -5};
-  Box(o, "Backdrop", {0, 0, 0}, {40, 40}, {0, 0, 0, 0.55f}, kPanelOrder);
-  Box(o, "Card", {0, 0, -0.1f}, {6, 7.5f}, gf::Color::Rgba8(58, 40, 110), kPanelOrder + 1);
-  PanelCaption(o, "Title", {0, 3, -0.2f}, title, 0.6f);
+  Box(o, "Backdrop", {0, 0, 0}, {60, 60}, {0.03f, 0.02f, 0.08f, 0.62f}, kPanelOrder);
+  auto* card = Art(o, "Card", {0, 0, -0.1f}, art, {600 * kArtUnit, 720 * kArtUnit}, kPanelOrder + 1);
+  PanelCaption(card, "Title", OnCard(300, 40), title, 0.42f, kInk, gf::FontFace::Title);
   for (size_t i = 0; i < buttons.size(); ++i) {
-    const float x = (static_cast<float>(i) - (static_cast<float>(buttons.size()) - 1) / 2) * 1.9f;
-    auto* b = Box(o, buttons[i], {x, -3, -0.2f}, {1.7f, 0.8f}, gf::Color::Rgba8(240, 170, 40), kPanelOrder + 1);
-    b->AddComponent<gf::TouchArea2D>()->size = {1.7f, 0.8f};
-    PanelCaption(b, "Label", {0, 0, -0.1f}, buttons[i], 0.3f);
+    const float x = 300 + (static_cast<float>(i) - (static_cast<float>(buttons.size()) - 1) / 2) * 165;
+    auto* b = Art(card, buttons[i].first, OnCard(x, 585), buttons[i].second, {1.3f, 1.3f}, kPanelOrder + 2);
+    b->AddComponent<gf::TouchArea2D>()->size = {1.3f, 1.3f};
+    std::string label = buttons[i].first;
+    if (label == "Restart") label = "Retry";
+    for (auto& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    PanelCaption(b, "Label", {0, -0.9f, -0.1f}, label, 0.26f, kSoftText);
   }
+  auto* anim = o->AddComponent<gf::Animator>();
+  anim->useRealTime = realTime;  // the pause panel opens while the game clock stands still
+  anim->AddState(gf::AnimationClip("Closed").Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
+                     .Opacity(0, 0, gf::Ease::Linear, "Backdrop"));
+  anim->AddState(gf::AnimationClip("Open")
+                     .Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
+                     .Scale(0.4f, {1, 1, 1}, gf::Ease::OutBack, "Card")
+                     .Opacity(0, 0, gf::Ease::Linear, "Backdrop")
+                     .Opacity(0.3f, 1, gf::Ease::Linear, "Backdrop"));
+  anim->AddTrigger("On", "Open");
+  anim->AddTrigger("Off", "Closed");
   return o;
+}
+
+// A label with a value under it, on a card.
+gf::TextCaption* Stat(gf::GameObject* card, const char* name, const char* label, float artY, float size = 0.42f) {
+  PanelCaption(card, (std::string(name) + "Label").c_str(), OnCard(300, artY), label, 0.22f, kSoftText);
+  return PanelCaption(card, name, OnCard(300, artY + 34), "", size, gf::Color::White(), gf::FontFace::Title);
 }
 
 // Presses on the result panels' buttons.
@@ -95,12 +148,19 @@ class PanelClicks : public gf::Component {
   WinUI* win = nullptr;
   LoseUI* lose = nullptr;
   PauseUI* pause = nullptr;
+  gf::GameObject* pauseButton = nullptr;
   void Update() override {
     if (!gf::Input::GetMouseButtonUp()) return;
     gf::TouchArea2D* hit = gf::TouchArea2D::HitTest(gf::Input::mousePosition());
-    if (!hit || !hit->gameObject()->parent()) return;
+    if (!hit) return;
+    if (hit->gameObject() == pauseButton) {
+      LevelLinks::ClickPause();
+      return;
+    }
+    gf::GameObject* card = hit->gameObject()->parent();
+    if (!card || !card->parent()) return;
     const std::string& b = hit->gameObject()->name;
-    gf::GameObject* panel = hit->gameObject()->parent();
+    gf::GameObject* panel = card->parent();
     if (panel == win->gameObject()) {
       if (b == "Next") win->ClickedNextBtn();
       if (b == "Restart") win->ClickedRestartBtn();
@@ -132,6 +192,83 @@ void AddBackgroundEffects() {
   bg->AddComponent<BackgroundController>();
 }
 
+// The top strip: level on the left, clock and bar in the middle, score, gems and pause on the
+// right, all on one dark band with a gold rim; the tip line hangs under it.
+void BuildTopPanel(gf::GameObject* top, Menu* menu, TopPanelView* view, gf::GameObject* gems) {
+  const float w = TopPanelView::kLayoutWidth;
+  Box(top, "Rim", {0, 0.02f, 0.2f}, {w, 2.12f}, gf::Color::Rgba8(199, 125, 0), kHudOrder);
+  Box(top, "Band", {0, 0.05f, 0.1f}, {w, 2.0f}, kInk, kHudOrder + 1);
+  Box(top, "Glow", {0, 0.55f, 0.05f}, {w, 1.0f}, gf::Color::Rgba8(58, 40, 120, 200), kHudOrder + 2);
+
+  // Level, in a gold-rimmed plate.
+  Box(top, "LevelPlate", {-2.75f, 0.1f, 0}, {1.35f, 1.6f}, gf::Color::Rgba8(255, 200, 61), kHudOrder + 3);
+  Box(top, "LevelPlateInner", {-2.75f, 0.1f, -0.01f}, {1.25f, 1.5f}, gf::Color::Rgba8(42, 26, 92), kHudOrder + 4);
+  view->level = Styled(top, "LvTxt", {-2.75f, 0.6f, -0.1f}, "", 0.26f, kHudOrder + 6, kSoftText);
+  view->levelNumber = Styled(top, "LevelNumber", {-2.75f, -0.02f, -0.1f}, "", 0.7f, kHudOrder + 6, kGoldText,
+                             gf::FontFace::Title);
+
+  // Clock (or the Classic score caption) and the bar under it.
+  view->info = Styled(top, "InforTxt", {-0.35f, 0.72f, -0.1f}, "", 0.24f, kHudOrder + 6, kSoftText);
+  auto* icon = Art(top, "ClockIcon", {-1.55f, 0.25f, -0.1f}, "art/icons/clock", {0.62f, 0.62f}, kHudOrder + 6);
+  view->clockIcon = icon->GetComponent<gf::SpriteRenderer>();
+  auto* clockObj = gf::GameObject::Create("TimeShowHolder", top);
+  clockObj->localPosition = {-0.35f, 0.25f, -0.1f};
+  view->clock = Styled(clockObj, "TimeShow", {0, 0, 0}, "", 0.5f, kHudOrder + 6, gf::Color::White(),
+                       gf::FontFace::Title);
+  auto* bar = gf::GameObject::Create("TimeBar", top);
+  bar->localPosition = {-0.55f, -0.42f, -0.1f};
+  view->barWidth = 2.9f;
+  Box(bar, "Frame", {0, 0, 0.02f}, {view->barWidth + 0.12f, 0.36f}, gf::Color::Rgba8(199, 125, 0), kHudOrder + 5);
+  Box(bar, "Track", {0, 0, 0.01f}, {view->barWidth, 0.24f}, gf::Color::Rgba8(12, 8, 30), kHudOrder + 6);
+  view->barFill = Box(bar, "Fill", {0, 0, 0}, {view->barWidth, 0.24f}, gf::Color::Rgba8(255, 200, 61),
+                      kHudOrder + 7)->GetComponent<PanelBox>();
+
+  // Score and gems.
+  Styled(top, "ScoreLabel", {1.75f, 0.72f, -0.1f}, "SCORE", 0.24f, kHudOrder + 6, kSoftText);
+  view->score = Styled(top, "Score", {1.75f, 0.3f, -0.1f}, "", 0.44f, kHudOrder + 6, gf::Color::White(),
+                       gf::FontFace::Title);
+  gems->localPosition = {1.75f, -0.42f, -0.1f};
+  Box(gems, "Plate", {0.05f, 0, 0.02f}, {1.5f, 0.46f}, gf::Color::Rgba8(12, 8, 30), kHudOrder + 5);
+  Art(gems, "GemIcon", {-0.55f, 0, 0}, "art/icons/gem", {0.5f, 0.5f}, kHudOrder + 7);
+  view->gems = Styled(gems, "CoinInMain", {0.15f, 0, 0}, "", 0.32f, kHudOrder + 7, kGoldText);
+
+  auto* pause = Art(top, "PauseBtn", {3.0f, 0.1f, -0.1f}, "art/buttons/pause", {0.95f, 0.95f}, kHudOrder + 6);
+  pause->AddComponent<gf::TouchArea2D>()->size = {0.95f, 0.95f};
+
+  // The tip line, on a ribbon just under the band.
+  auto* tipObj = gf::GameObject::Create("InfortutTxt", top);
+  tipObj->localPosition = {0, -1.25f, -0.1f};
+  view->tip = tipObj->AddComponent<RichCaption>();
+  view->tip->fontSize = 0.23f;
+  view->tip->width = w;
+  view->tip->ribbon = {0.05f, 0.03f, 0.12f, 0.6f};
+  view->tip->sortingOrder = kHudOrder + 8;
+  (void)menu;
+}
+
+// Seven boosters along the bottom edge, each an icon with its price in gems under it.
+gf::GameObject* BuildBoosterPanel(Menu* menu, TopPanelView* view) {
+  auto* panel = gf::GameObject::Create("BoosterPanel");
+  panel->localPosition = {0, -5.6f, -2};
+  auto* row = gf::GameObject::Create("Row", panel);
+  row->localPosition = {0, -1.6f, 0};
+  view->boosterRow = row;
+  Box(row, "Rim", {0, 0, 0.2f}, {TopPanelView::kLayoutWidth, 1.12f}, gf::Color::Rgba8(199, 125, 0), kHudOrder);
+  Box(row, "Band", {0, -0.02f, 0.1f}, {TopPanelView::kLayoutWidth, 1.04f}, kInk, kHudOrder + 1);
+  for (int j = 0; j < Menu::kBoosters; ++j) {
+    menu->prices[j] = kPrices[j];
+    auto* b = gf::GameObject::Create("Booster" + std::to_string(j), row);
+    b->localPosition = {(static_cast<float>(j) - 3.f) * 0.99f, 0.12f, -0.1f};
+    b->AddComponent<gf::TouchArea2D>()->size = {0.9f, 0.95f};
+    auto* icon = Art(b, "Icon", {0, 0, 0}, "art/buttons/booster_" + std::to_string(j), {0.7f, 0.7f}, kHudOrder + 3);
+    view->boosterIcons[j] = icon->GetComponent<gf::SpriteRenderer>();
+    Art(b, "GemIcon", {-0.22f, -0.42f, 0}, "art/icons/gem", {0.2f, 0.2f}, kHudOrder + 3);
+    view->prices[j] = Styled(b, "Price", {0.1f, -0.42f, 0}, kPrices[j], 0.2f, kHudOrder + 3, kGoldText);
+    if (j == 0) menu->Swapobj = b;
+  }
+  return panel;
+}
+
 void BuildPlayPart() {
   FixScreensizePlayScene();
   AddWallet();
@@ -139,7 +276,7 @@ void BuildPlayPart() {
   gf::GameObject::Create("EffectTimer")->AddComponent<EffectTimer>();
 
   auto* top = gf::GameObject::Create("TopPanel");
-  top->localPosition = {0, 6, -2};
+  top->localPosition = {0, 5, -2};
   top->SetActive(false);
   auto* menu = top->AddComponent<Menu>();
   menu->timeForEndless = LevelSceneValues::timeForEndless;
@@ -147,179 +284,162 @@ void BuildPlayPart() {
   auto* gems = gf::GameObject::Create("Gems", top);
   auto* view = top->AddComponent<TopPanelView>();
   view->menu = menu;
-  view->clock = Caption(top, "TimeShow", {1.8f, 0, 0}, "");
-  view->info = Caption(top, "InforTxt", {1.8f, 0.5f, 0}, "", 0.3f);
-  view->level = Caption(top, "LvTxt", {-2.2f, 0.5f, 0}, "", 0.3f);
-  view->gems = Caption(gems, "CoinInMain", {-2.2f, 0, 0}, "");
-  view->tip = Caption(top, "InfortutTxt", {0, -1, 0}, "", 0.3f);
+  BuildTopPanel(top, menu, view, gems);
+  view->boosterPanel = BuildBoosterPanel(menu, view);
 
-  auto* boosters = gf::GameObject::Create("BoosterPanel", top);
-  boosters->localPosition = {0, -13, 0};
-  for (int j = 0; j < Menu::kBoosters; ++j) {
-    menu->prices[j] = kPrices[j];
-    auto* b = gf::GameObject::Create("Booster" + std::to_string(j), boosters);
-    b->localPosition = {-3.f + static_cast<float>(j), 0, 0};
-    b->AddComponent<gf::TouchArea2D>()->size = {0.9f, 0.9f};
-    Caption(b, "Price", {0, -0.5f, 0}, kPrices[j], 0.25f);
-    if (j == 0) menu->Swapobj = b;
-  }
-
-  auto* win = Panel("WinUI", "LEVEL COMPLETE", {"Home", "Restart", "Next"});
+  auto* win = Panel("WinUI", "art/panels/win", "LEVEL COMPLETE",
+                    {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}, {"Next", "art/buttons/next"}}, false);
   auto* winUi = win->AddComponent<WinUI>();
   winUi->gems = gems;
+  auto* winCard = win->FindChild("Card");
+  const float slotX[3] = {170, 300, 430}, slotY[3] = {220, 190, 220};
   for (int i = 0; i < 3; ++i) {
-    const float x = static_cast<float>(i - 1) * 1.5f;
-    Box(win, "StarSlot", {x, 1.8f, -0.2f}, {0.9f, 0.9f}, gf::Color::Rgba8(30, 20, 60), kPanelOrder + 2, true);
-    auto* star = Box(win, "Star", {x, 1.8f, -0.3f}, {0.8f, 0.8f}, gf::Color::Rgba8(255, 215, 60), kPanelOrder + 3, true);
+    // A lit star pops into its slot, one after another.
+    auto* star = Art(winCard, "Star", OnCard(slotX[i], slotY[i], -0.3f), "art/icons/star_full",
+                     {i == 1 ? 1.45f : 1.2f, i == 1 ? 1.45f : 1.2f}, kPanelOrder + 4);
+    const float at = 0.5f * static_cast<float>(i + 1);
+    star->AddComponent<gf::Animator>()->AddState(gf::AnimationClip("Pop")
+                                                     .Scale(0, {0, 0, 1})
+                                                     .Scale(at, {0, 0, 1})
+                                                     .Scale(at + 0.3f, {1, 1, 1}, gf::Ease::OutBack));
     star->SetActive(false);
     winUi->starObjs[i] = star;
   }
   auto* winText = win->AddComponent<TextBinder>();
-  winText->binds = {{PanelCaption(win, "Score", {0, 0.6f, -0.2f}, ""), &winUi->scoreTxt},
-                    {PanelCaption(win, "TimeBonus", {0, -0.1f, -0.2f}, "", 0.3f), &winUi->timeBonusTxt},
-                    {PanelCaption(win, "HiScore", {0, -0.8f, -0.2f}, "", 0.3f), &winUi->hiScoreTxt},
-                    {PanelCaption(win, "Gems", {0, -1.6f, -0.2f}, ""), &winUi->CoinsRewardtxt}};
+  winText->binds = {{Stat(winCard, "Score", "SCORE", 285, 0.55f), &winUi->scoreTxt},
+                    {Stat(winCard, "TimeBonus", "TIME BONUS", 365, 0.34f), &winUi->timeBonusTxt},
+                    {Stat(winCard, "HiScore", "BEST", 430, 0.34f), &winUi->hiScoreTxt}};
+  Art(winCard, "GemIcon", OnCard(245, 508), "art/icons/gem", {0.55f, 0.55f}, kPanelOrder + 3);
+  auto* gemsWon = PanelCaption(winCard, "Gems", OnCard(318, 508), "", 0.42f, kGoldText, gf::FontFace::Title);
+  winText->binds.push_back({gemsWon, &winUi->CoinsRewardtxt});
 
-  auto* lose = Panel("LoseUI", "TIME UP", {"Home", "Restart"});
+  auto* lose = Panel("LoseUI", "art/panels/lose", "TIME UP",
+                     {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}}, false);
   auto* loseUi = lose->AddComponent<LoseUI>();
   loseUi->gems = gems;
+  auto* loseCard = lose->FindChild("Card");
   auto* loseText = lose->AddComponent<TextBinder>();
-  loseText->binds = {{PanelCaption(lose, "Score", {0, 1, -0.2f}, ""), &loseUi->scoreTxt},
-                     {PanelCaption(lose, "HiScore", {0, 0, -0.2f}, "", 0.3f), &loseUi->hiScoreTxt}};
+  loseText->binds = {{Stat(loseCard, "Score", "SCORE", 320, 0.55f), &loseUi->scoreTxt},
+                     {Stat(loseCard, "HiScore", "BEST", 420, 0.36f), &loseUi->hiScoreTxt}};
 
-  auto* pause = Panel("PauseUI", "PAUSED", {"Home", "Restart", "Resume"});
+  auto* pause = Panel("PauseUI", "art/panels/pause", "PAUSED",
+                      {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}, {"Resume", "art/buttons/play"}},
+                      true);
   auto* pauseUi = pause->AddComponent<PauseUI>();
   pauseUi->gems = gems;
-  pauseUi->RestartBtn = pause->FindChild("Restart");
+  auto* pauseCard = pause->FindChild("Card");
+  pauseUi->RestartBtn = pauseCard->FindChild("Restart");
+  Art(pauseCard, "GemIcon", OnCard(300, 350), "art/icons/gem", {0.8f, 0.8f}, kPanelOrder + 3);
   auto* pauseText = pause->AddComponent<TextBinder>();
-  pauseText->binds = {{PanelCaption(pause, "Gems", {0, 0.5f, -0.2f}, "", 0.35f), &menu->_coinInPaused}};
+  pauseText->binds = {{PanelCaption(pauseCard, "Gems", OnCard(300, 425), "", 0.36f, kGoldText), &menu->_coinInPaused}};
 
-  // Buttons on the panels: a released press on one runs its handler.
+  // Buttons on the panels and the pause button: a released press on one runs its handler.
   auto* clicks = top->AddComponent<PanelClicks>();
   clicks->win = winUi;
   clicks->lose = loseUi;
   clicks->pause = pauseUi;
+  clicks->pauseButton = top->FindChild("PauseBtn");
   menu->WinUIObj = win;
   menu->LoseUIObj = lose;
   menu->PauseUIObj = pause;
   top->SetActive(true);
 }
 
-// Taps on the selection scenes: a release on the object pressed, and the back key.
-class SelectTouch : public gf::Component {
- public:
-  std::function<void(gf::GameObject*)> onTap;
-  std::function<void(int)> onSwipe;  // -1 left, +1 right
-  const char* backScene = GlobalConsts::SCENE_HOME;
-
-  void Update() override {
-    using gf::Input;
-    if (Input::GetMouseButtonDown()) pressX_ = Input::mousePosition().x, moved_ = false;
-    if (Input::GetMouseButton() && std::abs(Input::mousePosition().x - pressX_) > 20 && !moved_) {
-      moved_ = true;
-      if (onSwipe) onSwipe(Input::mousePosition().x < pressX_ ? -1 : 1);
-    }
-    if (Input::GetMouseButtonUp() && !moved_) {
-      if (auto* hit = gf::TouchArea2D::HitTest(Input::mousePosition()))
-        if (onTap) onTap(hit->gameObject());
-    }
-    if (Input::GetKeyDown(gf::Key::Escape) && gf::World::Get().HasScene(backScene))
-      gf::World::Get().LoadScene(backScene);
-  }
-
- private:
-  float pressX_ = 0;
-  bool moved_ = false;
-};
-
-class LevelStarter : public gf::Component {
- public:
-  gf::Routine Start(Player map) {
-    co_await gf::Seconds(0.15f);
-    MapLoader::MapPlayer = map;
-    MapLoader::Mode = 1;
-    co_await gf::Seconds(2);
-    gf::World::Get().LoadScene(GlobalConsts::SCENE_PLAY);
-  }
-};
-
 void AddCamera() {
   if (gf::Camera::main) return;
-  gf::GameObject::Create("Main Camera")->AddComponent<gf::Camera>()->orthographicSize = 5;
+  auto* cam = gf::GameObject::Create("Main Camera")->AddComponent<gf::Camera>();
+  cam->orthographicSize = 5;
+  cam->background = gf::Color::Rgba8(24, 20, 48);
+}
+
+// A picture covering the whole view behind everything.
+void AddBackdrop(const std::string& sprite) {
+  const gf::Camera* cam = gf::Camera::main;
+  const float h = 2 * cam->orthographicSize, w = h * cam->aspect();
+  // The art is 540 x 960: cover the view, cutting the longer side.
+  const float scale = std::max(w / 5.4f, h / 9.6f);
+  Art(nullptr, "Background", {0, 0, 20}, sprite, {5.4f * scale, 9.6f * scale}, -100);
+}
+
+// The back button in the top-left corner.
+void AddBackButton(const char* sprite) {
+  const gf::Camera* cam = gf::Camera::main;
+  const float hw = cam->orthographicSize * cam->aspect();
+  auto* b = Art(nullptr, "BackBtn", {-hw + 0.45f, cam->orthographicSize - 0.45f, -2}, sprite, {0.7f, 0.7f}, 30);
+  b->AddComponent<gf::TouchArea2D>()->size = {0.7f, 0.7f};
+}
+
+// Page dots centred under the strip; returns them in order.
+void AddDots(SelectionTouch* touch, int n, float y) {
+  for (int i = 0; i < n; ++i) {
+    const float x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * 0.45f;
+    touch->botButton[i] = Art(nullptr, ("Dot" + std::to_string(i + 1)).c_str(), {x, y, -1}, "art/ui/dot_off",
+                              {0.3f, 0.3f}, 20);
+  }
 }
 
 void BuildWorldSelect() {
-  gf::Time::timeScale = 1;
   AddWallet();
   AddCamera();
+  FixMapAndWorld();
+  AddBackdrop("art/backgrounds/home");
+  const float half = gf::Camera::main->orthographicSize;
   auto* holder = gf::GameObject::Create("DataLoader");
   holder->SetActive(false);
   auto* loader = holder->AddComponent<DataLoader>();
   auto* strip = gf::GameObject::Create("Worlds");
+  auto* move = strip->AddComponent<WorldMove>();
+  move->isMove = &WorldTouch::isMove;
+  move->index = &WorldTouch::WorldIndex;
+  move->maxIndex = 2;
   for (int w = 0; w < 3; ++w) {
-    auto* b = gf::GameObject::Create("World" + std::to_string(w + 1), strip);
-    b->localPosition = {0, 2.5f - 2.5f * static_cast<float>(w), 0};
-    b->AddComponent<gf::TouchArea2D>()->size = {4, 2};
-    b->AddComponent<gf::SpriteRenderer>()->sprite = "world" + std::to_string(w + 1);
-    auto* lock = gf::GameObject::Create("Lock", b);
-    lock->AddComponent<gf::SpriteRenderer>()->sprite = "lock";
-    Caption(b, "Caption", {0, -0.6f, -0.1f}, "");
+    auto* b = Art(strip, ("World" + std::to_string(w + 1)).c_str(), {5.5f * static_cast<float>(w), 0.2f, 0},
+                  "art/ui/world_" + std::to_string(w + 1), {3.4f, 3.4f}, 10);
+    b->AddComponent<gf::TouchArea2D>()->size = {3.4f, 3.4f};
+    Art(b, "Lock", {0, -0.1f, -0.1f}, "art/overlays/lock", {1.5f, 1.5f}, 12);
+    Styled(b, "Caption", {0, -2.25f, -0.1f}, "", 0.42f, 12, kGoldText, gf::FontFace::Title);
     loader->worlds[w] = b;
   }
-  auto* touch = holder->AddComponent<SelectTouch>();
-  touch->onTap = [](gf::GameObject* hit) {
-    const std::string& n = hit->name;
-    if (n != "World1" && n != "World2" && n != "World3") return;
-    const int world = n.back() - '0';
-    LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
-    gf::PlayerPrefs::SetInt("worldplayinga", world);
-    WorldData::world = world - 1;
-    gf::World::Get().LoadScene(GlobalConsts::SCENE_MAP_SELECT);
-  };
+  auto* touch = holder->AddComponent<WorldTouch>();
+  touch->worldparent = strip;
+  touch->title = Art(nullptr, "Title", {0, half - 1.25f, -1}, "art/ui/world_title_1", {3.6f, 0.9f}, 20);
+  AddDots(touch, 3, -half + 0.55f);
+  AddBackButton("art/buttons/home");
   holder->SetActive(true);
 }
 
 void BuildMapSelect() {
-  gf::Time::timeScale = 1;
   AddWallet();
   AddCamera();
+  FixMapAndWorld();
   if (static_cast<int>(DataLoader::DataPlayer.size()) < 297) DataLoader::LoadProgress();
+  const int world = std::clamp(WorldData::world, 0, 2);
+  AddBackdrop("art/backgrounds/world_" + std::to_string(world + 1));
+  const float half = gf::Camera::main->orthographicSize;
   auto* holder = gf::GameObject::Create("WorldData");
   holder->SetActive(false);
   auto* data = holder->AddComponent<WorldData>();
-  const std::string pageKey = "WORLD" + std::to_string(WorldData::world + 1) + "GROUPMAP";
-  int page = std::clamp(gf::PlayerPrefs::GetInt(pageKey, 0), 0, 4);
   auto* strip = gf::GameObject::Create("Pages");
-  strip->localPosition = {-5.5f * static_cast<float>(page), 0.09f, -1};
+  auto* move = strip->AddComponent<GroupMove>();
+  move->isMove = &SelectMapTouch::isMove;
+  move->index = &SelectMapTouch::GroupIndex;
+  move->maxIndex = 4;
   for (int i = 0; i < 5; ++i) {
     data->groupparent[i] = gf::GameObject::Create("Group" + std::to_string(i + 1), strip);
     data->groupparent[i]->localPosition = {5.5f * static_cast<float>(i) - 0.5f, 2.3f, 0};
   }
   data->levelButton = gf::MakePrefab("level1", [](gf::GameObject* b) {
-    b->AddComponent<gf::SpriteRenderer>()->size = {0.9f, 0.9f};
-    b->AddComponent<gf::TouchArea2D>()->size = {0.9f, 0.9f};
-    auto* star = gf::GameObject::Create("star", b);
-    star->localPosition = {0, -0.35f, -0.05f};
-    star->AddComponent<gf::SpriteRenderer>()->size = {0.7f, 0.25f};
-    Caption(b, "Number", {0, 0.05f, -0.1f}, "", 0.35f);
+    b->AddComponent<gf::SpriteRenderer>("art/ui/level_button_locked", gf::Vec2{0.92f, 0.92f})->sortingOrder = 10;
+    b->AddComponent<gf::TouchArea2D>()->size = {0.92f, 0.92f};
+    Art(b, "star", {0, -0.42f, -0.05f}, "art/ui/stars_0", {0.62f, 0.62f}, 12);
+    Styled(b, "Number", {0, 0.06f, -0.1f}, "", 0.4f, 13, gf::Color::White(), gf::FontFace::Title);
     b->AddComponent<level>();
   });
-  auto* touch = holder->AddComponent<SelectTouch>();
-  touch->backScene = GlobalConsts::SCENE_WORD_SELECT;
-  auto* starter = holder->AddComponent<LevelStarter>();
-  touch->onTap = [starter](gf::GameObject* hit) {
-    if (hit->name.find("level1") == std::string::npos) return;
-    auto* lb = hit->GetComponent<level>();
-    if (!lb || !lb->map.UnLocked) return;
-    LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
-    lb->animating = true;
-    starter->StartCoroutine(starter->Start(lb->map));
-  };
-  touch->onSwipe = [strip, pageKey](int dir) {
-    int p = std::clamp(gf::PlayerPrefs::GetInt(pageKey, 0) - dir, 0, 4);
-    gf::PlayerPrefs::SetInt(pageKey, p);
-    strip->localPosition.x = -5.5f * static_cast<float>(p);
-  };
+  auto* touch = holder->AddComponent<SelectMapTouch>();
+  touch->worldparent = strip;
+  Art(nullptr, "Title", {0, half - 0.5f, -1}, "art/ui/world_title_" + std::to_string(world + 1), {2.6f, 0.65f}, 20);
+  AddDots(touch, 5, -half + 0.45f);
+  AddBackButton("art/buttons/map");
   holder->SetActive(true);
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "board/map_loader.hpp"
+#include "engine/animator.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/number_text.hpp"
@@ -19,6 +20,14 @@ namespace {
 void MusicBack() { LevelLinks::SetMusicVolume(static_cast<float>(gf::PlayerPrefs::GetInt("MUSIC", 0))); }
 void Click() { LevelLinks::PlaySfx(LevelLinks::Sfx::Click); }
 void Load(const char* scene) { gf::World::Get().LoadScene(scene); }
+
+// Panels open from their first state with the "On" trigger.
+void PlayOpening(gf::GameObject* panel) {
+  if (auto* anim = panel->GetComponent<gf::Animator>()) {
+    anim->Rewind();
+    anim->SetTrigger("On");
+  }
+}
 
 void ToMapOfLevel(int level) {
   WorldData::world = std::clamp(WorldOfLevel(level), 0, 2);
@@ -70,6 +79,7 @@ void classicmode() {
 
 void WinUI::OnEnable() {
   if (gems) gems->SetActive(false);
+  PlayOpening(gameObject());
   isLoaddonee = false;
   LevelLinks::SetMusicVolume(0);
   LevelLinks::PlaySfx(LevelLinks::Sfx::Pass);
@@ -93,6 +103,7 @@ int WinUI::setStar(int64_t finalScore) {
   const int n = StarsForScore(finalScore);
   stars = n;
   ShowStars(n);
+  LevelLinks::ShowStars(n);
   coinRewardFinal = CoinsReward * n;
   if (!isLoaddonee) {
     isLoaddonee = true;
@@ -167,6 +178,7 @@ void WinUI::ClickedHomeBtn() {
 
 void LoseUI::OnEnable() {
   if (gems) gems->SetActive(false);
+  PlayOpening(gameObject());
   LevelLinks::SetMusicVolume(0);
   LevelLinks::PlaySfx(LevelLinks::Sfx::Fail);
   LevelLinks::SetInputLock(true);
@@ -202,6 +214,7 @@ void LoseUI::ClickedHomeBtn() {
 
 void PauseUI::OnEnable() {
   if (gems) gems->SetActive(false);
+  PlayOpening(gameObject());
   LevelLinks::PlayMusic(LevelLinks::Track::Pause);
   LevelLinks::SetInputLock(true);
   gf::Time::timeScale = 0;

@@ -1,33 +1,77 @@
 #include "level/top_panel_view.hpp"
 
-#include "level/menu.hpp"
+#include <algorithm>
+#include <cmath>
 
-namespace {
-// Captions draw plain text: colour markup is dropped.
-std::string Plain(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '<') {
-      auto end = s.find('>', i);
-      if (end != std::string::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += s[i];
+#include "board/map_loader.hpp"
+#include "engine/tween_ease.hpp"
+#include "level/menu.hpp"
+#include "level/number_text.hpp"
+#include "level/panel_box.hpp"
+#include "level/rich_caption.hpp"
+
+void TopPanelView::Layout() {
+  const gf::Camera* cam = gf::Camera::main;
+  if (!cam) return;
+  const float half = cam->orthographicSize;
+  const float visibleWidth = 2 * half * cam->aspect();
+  const float s = std::min(1.f, visibleWidth / kLayoutWidth);
+  gf::GameObject* top = gameObject();
+  top->localScale = {s, s, 1};
+  top->localPosition.x = 0;
+  top->localPosition.y = half - 1.15f * s;
+  if (boosterPanel) {
+    boosterPanel->localScale = {s, s, 1};
+    boosterPanel->localPosition.x = 0;
+    boosterPanel->localPosition.y = -half + 0.55f * s;
   }
-  return out;
 }
-}  // namespace
 
 void TopPanelView::Update() {
   if (!menu) return;
-  if (clock) clock->text = menu->timeShow;
+  Layout();
+  const bool arcade = MapLoader::Mode == 1;
+  if (clock) clock->text = menu->timeShow.empty() ? std::string("--") : menu->timeShow;
   if (info) info->text = menu->inforTxt;
   if (level) level->text = menu->lvTxt[0];
+  if (levelNumber) levelNumber->text = std::to_string(MapLoader::MapPlayer.Level);
+  if (score) score->text = FormatN0(MapLoader::score);
   if (gems) gems->text = menu->_coinInMain;
   if (tip) {
     tip->visible = menu->tipShown;
-    tip->text = Plain(menu->_infortutTxt);
+    tip->text = menu->_infortutTxt;
+  }
+  if (barFill) {
+    const float fill = std::clamp(menu->timeBarFill, 0.f, 1.f);
+    barFill->size.x = barWidth * fill;
+    barFill->gameObject()->localPosition.x = -barWidth / 2 + barWidth * fill / 2;
+  }
+
+  // The warning shows from 15 s left until the level ends.
+  warning_ = arcade && menu->isComingTime && !Menu::IsWin && !Menu::IsLose && MapLoader::time <= 15.5f;
+  const float beat = warning_ ? 1.f + 0.12f * std::fabs(static_cast<float>(std::sin(gf::Time::realtimeSinceStartup * 5.0))) : 1.f;
+  if (clock) {
+    clock->color = warning_ ? kWarning : gf::Color::White();
+    clock->gameObject()->localScale = {beat, beat, 1};
+  }
+  if (clockIcon) {
+    clockIcon->color = warning_ ? kWarning : gf::Color::White();
+    clockIcon->gameObject()->localScale = {beat, beat, 1};
+  }
+  if (barFill)
+    barFill->color = warning_ ? kWarning
+                     : arcade ? gf::Color::Rgba8(255, 200, 61)
+                              : gf::Color::Rgba8(90, 220, 255);
+
+  for (int j = 0; j < Menu::kBoosters; ++j) {
+    if (prices[j]) prices[j]->text = menu->prices[j];
+    if (boosterIcons[j]) boosterIcons[j]->color = menu->btnUsable[j] ? gf::Color::White() : gf::Color{0.5f, 0.5f, 0.5f, 0.8f};
+  }
+  if (boosterRow) {
+    // Slides up from under the edge once the opening turns the panel on.
+    const float target = menu->boosterPanelOn ? 1.f : 0.f;
+    const float step = gf::Time::unscaledDeltaTime * 3.f;
+    slide_ = slide_ < target ? std::min(target, slide_ + step) : std::max(target, slide_ - step);
+    boosterRow->localPosition.y = -1.6f * (1.f - gf::Evaluate(gf::Ease::OutBack, slide_));
   }
 }

@@ -1,17 +1,43 @@
-// Shows the top panel's and the result panels' texts in captions each frame.
+// Shows the top panel's state each frame: level, clock, score, gems, the Classic bar, the
+// low-time warning, the tips and the booster panel; keeps both strips at the camera's edges.
 #pragma once
 #include "engine/engine.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 
 class Menu;
+class PanelBox;
+class RichCaption;
 
 class TopPanelView : public gf::Component {
  public:
   Menu* menu = nullptr;
   gf::TextCaption* clock = nullptr;
   gf::TextCaption* info = nullptr;
-  gf::TextCaption* level = nullptr;
+  gf::TextCaption* level = nullptr;     // "Level" / "Home"
+  gf::TextCaption* levelNumber = nullptr;
+  gf::TextCaption* score = nullptr;
   gf::TextCaption* gems = nullptr;
-  gf::TextCaption* tip = nullptr;
+  RichCaption* tip = nullptr;
+  gf::SpriteRenderer* clockIcon = nullptr;
+  PanelBox* barFill = nullptr;          // grows from the bar's left end
+  float barWidth = 3.f;
+  gf::GameObject* boosterPanel = nullptr;  // kept at the bottom edge
+  gf::GameObject* boosterRow = nullptr;    // slides in when the panel turns on
+  gf::TextCaption* prices[7] = {};
+  gf::SpriteRenderer* boosterIcons[7] = {};
+
+  // Width in world units the panels are laid out for; narrower views scale them down.
+  static constexpr float kLayoutWidth = 7.1f;
+  static constexpr gf::Color kWarning{1.f, 0.27f, 0.27f, 1.f};
+
+  // The low-time warning is on screen: the clock turns red and beats.
+  bool warning() const { return warning_; }
+
   void Update() override;
+
+ private:
+  void Layout();
+  bool warning_ = false;
+  float slide_ = 0;  // 0 = booster row hidden below, 1 = in place
 };

@@ -1,5 +1,6 @@
 #include "progress/data_loader.hpp"
 
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 #include "progress/player_data_serializer.hpp"
 
@@ -29,6 +30,8 @@ void DataLoader::setWorldUnlock() {
     captions[w] = open[w] ? std::to_string(UnlockCount(DataPlayer, w)) + "/99" : "Locked";
     gf::GameObject* button = worlds[w];
     if (!button) continue;
+    if (auto* emblem = button->GetComponent<gf::SpriteRenderer>())
+      emblem->color = open[w] ? gf::Color::White() : gf::Color{0.45f, 0.45f, 0.55f, 1.f};
     if (open[w]) {
       if (button->childCount() > 0) button->children()[0]->SetActive(false);
     } else if (auto* area = button->GetComponent<gf::TouchArea2D>()) {

@@ -1,11 +1,17 @@
 #include "progress/level_button.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 
 void level::Start() { Refresh(); }
+
+void level::Update() {
+  const float s = animating ? 1.f + 0.05f * static_cast<float>(std::sin(gf::Time::realtimeSinceStartup * 4.0)) : 1.f;
+  gameObject()->localScale = {s, s, 1};
+}
 
 void level::Refresh() {
   auto* area = gameObject()->GetComponent<gf::TouchArea2D>();

@@ -16,10 +16,12 @@ class level : public gf::Component {
   bool starShown = false;
 
   // mapsprite[1] is the locked button; starSprite[n] shows n stars.
-  std::string mapsprite[2] = {"level_open", "level_locked"};
-  std::string starSprite[4] = {"stars_0", "stars_1", "stars_2", "stars_3"};
+  std::string mapsprite[2] = {"art/ui/level_button", "art/ui/level_button_locked"};
+  std::string starSprite[4] = {"art/ui/stars_0", "art/ui/stars_1", "art/ui/stars_2", "art/ui/stars_3"};
 
   void Start() override;
+  // A level not yet won beats gently to invite a first win.
+  void Update() override;
   // Applies map to the button's pictures, caption and touch area.
   void Refresh();
 };

@@ -1,13 +1,16 @@
-// Offscreen pictures of the win panel with its stars and of the pause panel over a real board.
+// Offscreen pictures of the play scene over a real board: the top panel and the booster panel,
+// the low-time warning, the win panel with its stars and the pause panel.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "board/board_scenes.hpp"
 #include "board/touch.hpp"
 #include "engine/render/display.hpp"
+#include "level/top_panel_view.hpp"
 #include "level_fixture.hpp"
 
 namespace {
@@ -15,26 +18,52 @@ namespace {
 struct Rgb {
   int r, g, b;
 };
+using Kind = std::function<bool(Rgb)>;
 
-bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 12 && std::abs(a.g - b.g) < 12 && std::abs(a.b - b.b) < 12; }
+// Colour families of the art: gold stars and digits, green play/next, orange retry, blue pause,
+// the warning's red.
+const Kind kGold = [](Rgb c) { return c.r > 215 && c.g > 140 && c.g < 235 && c.b < 120; };
+const Kind kGreen = [](Rgb c) { return c.g > c.r + 60 && c.g > c.b + 40; };
+const Kind kOrange = [](Rgb c) { return c.r > 200 && c.g > 90 && c.g < 190 && c.b < 90; };
+const Kind kBlue = [](Rgb c) { return c.b > 200 && c.r < 90 && c.g > 80 && c.g < 170; };
+const Kind kRed = [](Rgb c) { return c.r > 200 && c.g < 110 && c.b < 110; };
+const Kind kLit = [](Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 80; };
 
-// Whether a colour shows anywhere in the picture's pixel column under a world x.
-bool ColumnHas(const std::string& png, float worldX, Rgb colour) {
-  SDL_Surface* raw = IMG_Load(png.c_str());
-  if (!raw) return false;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  const int x = static_cast<int>(gf::Camera::main->WorldToScreenPoint({worldX, 0, 0}).x);
-  bool found = false;
-  for (int y = 0; y < s->h && !found; ++y) {
-    auto* px = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-    found = Near({px[0], px[1], px[2]}, colour);
+class Picture {
+ public:
+  explicit Picture(const std::string& png) {
+    if (SDL_Surface* raw = IMG_Load(png.c_str())) {
+      s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
   }
-  SDL_FreeSurface(s);
-  return found;
-}
+  ~Picture() { SDL_FreeSurface(s_); }
+  bool loaded() const { return s_ != nullptr; }
+  // Pixels of a colour family within a square of half-side r (pixels) around a world point.
+  int Count(gf::Vec3 world, int r, const Kind& kind) const {
+    const gf::Vec2 p = gf::Camera::main->WorldToScreenPoint(world);
+    const int cx = static_cast<int>(p.x), cy = s_->h - static_cast<int>(p.y);
+    int n = 0;
+    for (int y = std::max(0, cy - r); y < std::min(s_->h, cy + r); ++y)
+      for (int x = std::max(0, cx - r); x < std::min(s_->w, cx + r); ++x) {
+        auto* px = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
+        n += kind({px[0], px[1], px[2]}) ? 1 : 0;
+      }
+    return n;
+  }
 
-constexpr Rgb kGold{255, 215, 60}, kCard{58, 40, 110}, kButton{240, 170, 40};
+ private:
+  SDL_Surface* s_ = nullptr;
+};
+
+// World position of "Root/Child/...".
+gf::Vec3 At(const std::string& path) {
+  const auto slash = path.find('/');
+  gf::GameObject* root = gf::GameObject::Find(path.substr(0, slash), true);
+  gf::GameObject* o = slash == std::string::npos ? root : root->FindChild(path.substr(slash + 1));
+  EXPECT_NE(o, nullptr) << path;
+  return o ? o->position() : gf::Vec3{};
+}
 
 }  // namespace
 
@@ -62,6 +91,11 @@ class PanelPicture : public LevelScene {
     gf::World::Get().RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
     LevelScene::TearDown();
   }
+  void StartLevel(int index) {
+    MapLoader::MapPlayer = PlayerDataSerializer::EnsureRecord()[index];
+    MapLoader::Mode = 1;
+    gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+  }
   std::string Shot(const char* name) {
     Frames(2);
     const std::string path = (out / name).string();
@@ -70,31 +104,65 @@ class PanelPicture : public LevelScene {
   }
 };
 
+TEST_F(PanelPicture, TopAndBoosterPanelsAreDrawn) {
+  StartLevel(4);
+  Seconds(8);
+  Touch::autoplay = false;
+  Picture pic(Shot("top_panel.png"));
+  ASSERT_TRUE(pic.loaded());
+  EXPECT_GT(pic.Count(At("TopPanel/PauseBtn"), 20, kBlue), 150);
+  EXPECT_GT(pic.Count(At("TopPanel/LevelNumber"), 16, kGold), 20);  // "5" in gold
+  EXPECT_GT(pic.Count(At("TopPanel/TimeBar/Fill"), 8, kGold), 100);
+  for (int j = 0; j < Menu::kBoosters; ++j) {
+    const std::string icon = "BoosterPanel/Row/Booster" + std::to_string(j) + "/Icon";
+    EXPECT_GT(pic.Count(At(icon), 16, kLit), 150) << "booster " << j;
+  }
+}
+
+TEST_F(PanelPicture, LowTimeTurnsTheClockRed) {
+  StartLevel(4);
+  Seconds(6);
+  Touch::autoplay = false;
+  Picture before(Shot("clock_before.png"));
+  MapLoader::time = 15.2f;
+  Seconds(1);
+  auto* view = gf::GameObject::Find("TopPanel")->GetComponent<TopPanelView>();
+  ASSERT_TRUE(view->warning());
+  Picture after(Shot("clock_warning.png"));
+  const gf::Vec3 clock = At("TopPanel/TimeShowHolder");
+  EXPECT_EQ(before.Count(clock, 30, kRed), 0);
+  EXPECT_GT(after.Count(clock, 30, kRed), 30);
+}
+
 TEST_F(PanelPicture, WinPanelShowsItsStars) {
-  MapLoader::MapPlayer = PlayerDataSerializer::EnsureRecord()[0];
-  MapLoader::Mode = 1;
-  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+  StartLevel(0);
   for (int i = 0; i < 400 * 60 && !Menu::IsWin && !Menu::IsLose; ++i) Frames(1);
   ASSERT_TRUE(Menu::IsWin);
+  Seconds(2.5);  // every star has popped in
   auto* win = PanelOf<WinUI>("WinUI");
-  const std::string png = Shot("win_panel.png");
+  Picture pic(Shot("win_panel.png"));
+  ASSERT_TRUE(pic.loaded());
   ASSERT_GE(win->stars, 1);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(ColumnHas(png, win->starObjs[i]->position().x, kGold), i < win->stars) << "star " << i;
-  EXPECT_TRUE(ColumnHas(png, 0, kCard));
+    EXPECT_EQ(pic.Count(win->starObjs[i]->position(), 18, kGold) > 200, i < win->stars) << "star " << i;
+  EXPECT_GT(pic.Count(At("WinUI/Card/Next"), 22, kGreen), 200);
+  EXPECT_GT(pic.Count(At("WinUI/Card/Restart"), 22, kOrange), 200);
+  EXPECT_GT(pic.Count(At("WinUI/Card/GemIcon"), 10, kLit), 50);
 }
 
 TEST_F(PanelPicture, PausePanelCoversTheBoard) {
-  MapLoader::MapPlayer = PlayerDataSerializer::EnsureRecord()[0];
-  MapLoader::Mode = 1;
-  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+  StartLevel(0);
   Seconds(6);
   Touch::autoplay = false;
+  Picture open(Shot("play_before_pause.png"));
+  const gf::Vec3 resume = At("PauseUI/Card/Resume");
+  EXPECT_LT(open.Count(resume, 22, kGreen), 50);
   menu = Menu::Find();
   menu->OpenPause();
-  const std::string png = Shot("pause_panel.png");
-  EXPECT_TRUE(ColumnHas(png, 0, kCard));
-  EXPECT_TRUE(ColumnHas(png, 0, kButton));  // the middle button
-  EXPECT_FALSE(ColumnHas(png, 4, kButton));  // nothing of the panel outside its card
+  // The panel opens on the real clock, the game clock standing still.
+  for (int i = 0; i < 40; ++i) gf::World::Get().RunFrame(1.0 / 60);
+  Picture pic(Shot("pause_panel.png"));
+  EXPECT_GT(pic.Count(resume, 22, kGreen), 200);
+  EXPECT_GT(pic.Count(At("PauseUI/Card/Restart"), 22, kOrange), 200);
   EXPECT_FALSE(Menu::isRun);
 }

@@ -51,15 +51,15 @@ TEST_F(Selection, LevelButtonsFillFivePagesInRowsOfFour) {
   EXPECT_FLOAT_EQ(b->localPosition.x, 1.f);
   EXPECT_FLOAT_EQ(b->localPosition.y, -2.3f);
   EXPECT_FALSE(won->animating);
-  EXPECT_EQ(won->starSpriteName, "stars_2");
+  EXPECT_EQ(won->starSpriteName, "art/ui/stars_2");
 
   auto* open = wd->groupparent[2]->children()[11]->GetComponent<level>();
   EXPECT_TRUE(open->animating);
-  EXPECT_EQ(open->starSpriteName, "stars_0");
+  EXPECT_EQ(open->starSpriteName, "art/ui/stars_0");
 
   auto* locked = wd->groupparent[2]->children()[12]->GetComponent<level>();
   EXPECT_EQ(locked->caption, "");
-  EXPECT_EQ(locked->spriteName, "level_locked");
+  EXPECT_EQ(locked->spriteName, "art/ui/level_button_locked");
   EXPECT_FALSE(locked->starShown);
   EXPECT_FALSE(locked->gameObject()->GetComponent<gf::TouchArea2D>()->enabled());
 }

@@ -1,0 +1,203 @@
+#include "progress/selection_touch.hpp"
+
+#include <cmath>
+
+#include "board/map_loader.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "frontend/loading_scene.hpp"
+#include "level/level_links.hpp"
+#include "platform/settings/player_prefs.hpp"
+#include "progress/level_button.hpp"
+#include "progress/world_data.hpp"
+
+namespace {
+constexpr float kStep = 5.5f;      // world units between two worlds or pages
+constexpr float kSwipePx = 20.f;   // pointer travel that makes a press a swipe
+constexpr float kSpeed = 8.f;      // strip units per second
+
+void SetSprite(gf::GameObject* o, const std::string& sprite) {
+  if (!o) return;
+  if (auto* r = o->GetComponent<gf::SpriteRenderer>()) r->sprite = sprite;
+}
+
+gf::GameObject* FindLoadingPanel() {
+  gf::GameObject* holder = gf::GameObject::FindWithTag("LoadingPanel");
+  return holder && holder->childCount() > 0 ? holder->children()[0] : nullptr;
+}
+
+void HideLoadingPanel(gf::GameObject* picture) {
+  if (gf::GameObject* holder = gf::GameObject::FindWithTag("LoadingPanel"))
+    if (auto* lp = holder->GetComponent<LoadingPanel>()) {
+      lp->Hide();
+      return;
+    }
+  if (picture) picture->SetActive(false);
+}
+}  // namespace
+
+float FitMapAndWorld(int screenWidth, int screenHeight) {
+  if (screenWidth <= 0) return 5.f;
+  switch (std::lrint(static_cast<double>(screenHeight) / screenWidth * 100.0)) {
+    case 222: return 4.98f;
+    case 216: case 211: return 4.64f;
+    case 217: return 4.66f;
+    case 206: case 208: case 200: return 4.44f;
+    case 189: return 4.3f;
+    case 178: return 4.08f;
+    case 167: case 150: case 143: case 133: return 4.05f;
+    default: return 5.f;
+  }
+}
+
+void FixMapAndWorld() {
+  gf::Time::timeScale = 1;
+  if (gf::Camera::main) gf::Camera::main->orthographicSize = FitMapAndWorld(gf::Screen::width, gf::Screen::height);
+}
+
+void StripMove::Update() {
+  if (!isMove || !index || !*isMove || X == kNoTarget) return;
+  gf::Vec3& p = gameObject()->localPosition;
+  if (X == p.x) return;
+  if (std::fabs(X - p.x) > 0.2f) {
+    const float step = kSpeed * gf::Time::smoothDeltaTime;
+    left = X < p.x;
+    p.x += left ? -step : step;
+    return;
+  }
+  p.x = X;
+  X = kNoTarget;
+  if (left && *index <= maxIndex) *index += 1;
+  else if (!left && *index >= 1) *index -= 1;
+  if (*index > maxIndex) *index = maxIndex;
+}
+
+gf::GameObject* SelectionTouch::TouchChecker(gf::Vec2 position) {
+  gf::TouchArea2D* hit = gf::TouchArea2D::HitTest(position);
+  return hit ? hit->gameObject() : nullptr;
+}
+
+void SelectionTouch::Begin() {
+  LoadingPanel = FindLoadingPanel();
+  MoveFlag() = false;
+  gf::Time::timeScale = 1;
+  Index() = std::clamp(gf::PlayerPrefs::GetInt(StoreKey(), 0), 0, MaxIndex());
+  worldsetposistion(Index());
+  ButtonBotSetting(Index());
+  StartCoroutine(DecoLater());
+}
+
+gf::Routine SelectionTouch::DecoLater() {
+  co_await gf::Seconds(0.5f);
+  ShowBlur();
+  ShowDeco();
+}
+
+void SelectionTouch::worldsetposistion(int i) {
+  if (worldparent) worldparent->localPosition = {-kStep * static_cast<float>(i), StripY(), StripZ()};
+}
+
+void SelectionTouch::ButtonBotSetting(int i) {
+  for (int d = 0; d < dots(); ++d) SetSprite(botButton[d], botButtonSprite[d == i ? 1 : 0]);
+  DotsChanged(i);
+}
+
+void SelectionTouch::ClickedBackBtn() {
+  LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
+  StartCoroutine(BackLater());
+}
+
+gf::Routine SelectionTouch::BackLater() {
+  co_await gf::Seconds(0.1f);
+  gf::World::Get().LoadScene(BackScene());
+}
+
+gf::Routine SelectionTouch::TrailPointer() {
+  co_await gf::Seconds(0.5f);
+  const gf::Vec2 p = gf::Input::mousePosition();
+  previuosPosition = {p.x, p.y, 0};
+}
+
+void SelectionTouch::Update() {
+  using gf::Input;
+  const gf::Vec2 pointer = Input::mousePosition();
+  if (Input::GetMouseButtonDown()) {
+    isHold = true;
+    MoveFlag() = false;
+    previuosPosition = {pointer.x, pointer.y, 0};
+  }
+  // A press and its release can arrive in one frame: both are handled, in that order.
+  if (Input::GetMouseButtonUp()) {
+    isHold = false;
+    if (!MoveFlag())
+      if (gf::GameObject* hit = TouchChecker(pointer)) {
+        if (hit->name == "BackBtn") ClickedBackBtn();
+        else Tapped(hit);
+      }
+  }
+  if (isHold) {
+    // The reference point trails the finger by half a second.
+    StartCoroutine(TrailPointer());
+    if (std::fabs(pointer.x - previuosPosition.x) > kSwipePx) {
+      MoveFlag() = true;
+      int target = -1;
+      if (pointer.x < previuosPosition.x && Index() <= MaxIndex() - 1) target = Index() + 1;
+      else if (pointer.x > previuosPosition.x && Index() >= 1) target = Index() - 1;
+      if (target >= 0) {
+        if (auto* slider = worldparent ? worldparent->GetComponent<StripMove>() : nullptr)
+          slider->X = static_cast<float>(target) * -kStep;
+        ButtonBotSetting(target);
+        gf::PlayerPrefs::SetInt(StoreKey(), target);
+      }
+    }
+  }
+  if (Input::GetKeyDown(gf::Key::Escape) && gf::World::Get().HasScene(BackScene()))
+    gf::World::Get().LoadScene(BackScene());
+}
+
+void WorldTouch::Awake() {
+  HideLoadingPanel(FindLoadingPanel());
+}
+
+void WorldTouch::Start() { Begin(); }
+
+void WorldTouch::DotsChanged(int i) {
+  if (i >= 0 && i < 3) SetSprite(title, titlesprite[i]);
+}
+
+void WorldTouch::Tapped(gf::GameObject* obj) {
+  const std::string& n = obj->name;
+  if (n != "World1" && n != "World2" && n != "World3") return;
+  const int w = n.back() - '0';
+  LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
+  gf::PlayerPrefs::SetInt("worldplayinga", w);
+  WorldData::world = w - 1;
+  SelectMapTouch::world = w;
+  gf::World::Get().LoadScene("MapSelect");
+}
+
+void SelectMapTouch::Start() {
+  world = WorldData::world + 1;
+  Begin();
+  HideLoadingPanel(LoadingPanel);
+}
+
+void SelectMapTouch::Tapped(gf::GameObject* obj) {
+  if (obj->name.find("level1") == std::string::npos) return;
+  auto* lb = obj->GetComponent<level>();
+  if (!lb || !lb->map.UnLocked) return;
+  LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
+  StartCoroutine(StartLevel(obj));
+}
+
+gf::Routine SelectMapTouch::StartLevel(gf::GameObject* button) {
+  if (gf::GameObject* holder = gf::GameObject::FindWithTag("LoadingPanel"))
+    if (auto* lp = holder->GetComponent<::LoadingPanel>()) lp->Show();
+  auto* lb = button->GetComponent<level>();
+  lb->animating = true;
+  const Player map = lb->map;
+  co_await gf::Seconds(0.15f);
+  MapLoader::MapPlayer = map;
+  MapLoader::Mode = 1;
+  co_await gf::Seconds(2);
+  gf::World::Get().LoadScene("PlayScene");
+}

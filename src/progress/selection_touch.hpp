@@ -1,0 +1,111 @@
+// Touch and slide controllers of the world and map selection screens: swipes move a strip by
+// one world or page, taps choose a world or a level, the back key or button goes one step back.
+#pragma once
+#include <string>
+
+#include "engine/engine.hpp"
+
+// The slider of a strip: moves it towards X, then hands the new index to its screen.
+class StripMove : public gf::Component {
+ public:
+  static constexpr float kNoTarget = -100.f;
+  float X = kNoTarget;  // target local x
+  bool left = false;    // the last step moved towards smaller x
+  // The screen's swipe flag and index it reads and advances, and the largest index.
+  bool* isMove = nullptr;
+  int* index = nullptr;
+  int maxIndex = 2;
+  void Update() override;
+};
+using WorldMove = StripMove;
+using GroupMove = StripMove;
+
+// What the two screens share: the drag, the page dots and the back step.
+class SelectionTouch : public gf::Component {
+ public:
+  bool isHold = false;
+  gf::Vec3 previuosPosition{};
+  gf::GameObject* worldparent = nullptr;   // the strip, carrying its StripMove
+  gf::GameObject* botButton[5] = {};       // page dots (three on the world selection)
+  std::string botButtonSprite[2] = {"art/ui/dot_off", "art/ui/dot_on"};
+  gf::GameObject* LoadingPanel = nullptr;
+  bool decoOn = false, blurOn = false;
+
+  void ButtonBotSetting(int i);
+  void ClickedBackBtn();
+  void ShowDeco() { decoOn = true; }
+  void HideDeco() { decoOn = false; }
+  void ShowBlur() { blurOn = true; }
+  // The object whose touch area holds the screen point, or none.
+  static gf::GameObject* TouchChecker(gf::Vec2 position);
+
+  void Update() override;
+
+ protected:
+  virtual int& Index() = 0;
+  virtual int MaxIndex() const = 0;
+  virtual std::string StoreKey() const = 0;
+  virtual const char* BackScene() const = 0;
+  virtual float StripY() const = 0;
+  virtual float StripZ() const = 0;
+  virtual void Tapped(gf::GameObject* obj) = 0;
+  virtual void DotsChanged(int) {}
+  void Begin();  // shared start: flags, time scale, index from the store, strip and dots
+  void worldsetposistion(int i);
+  virtual bool& MoveFlag() = 0;
+  gf::Routine TrailPointer();
+  gf::Routine BackLater();
+  gf::Routine DecoLater();
+
+ private:
+  int dots() const { return MaxIndex() + 1; }
+};
+
+class WorldTouch : public SelectionTouch {
+ public:
+  static inline bool isMove = false;
+  static inline int WorldIndex = 0;
+  gf::GameObject* title = nullptr;
+  std::string titlesprite[3] = {"art/ui/world_title_1", "art/ui/world_title_2", "art/ui/world_title_3"};
+
+  void Awake() override;
+  void Start() override;
+
+ protected:
+  int& Index() override { return WorldIndex; }
+  bool& MoveFlag() override { return isMove; }
+  int MaxIndex() const override { return 2; }
+  std::string StoreKey() const override { return "WORLD"; }
+  const char* BackScene() const override { return "HomeScene"; }
+  float StripY() const override { return -0.8f; }
+  float StripZ() const override { return 0; }
+  void Tapped(gf::GameObject* obj) override;
+  void DotsChanged(int i) override;
+};
+
+class SelectMapTouch : public SelectionTouch {
+ public:
+  static inline bool isMove = false;
+  static inline int GroupIndex = 0;
+  static inline int world = 1;  // 1..3
+
+  void Start() override;
+
+ protected:
+  int& Index() override { return GroupIndex; }
+  bool& MoveFlag() override { return isMove; }
+  int MaxIndex() const override { return 4; }
+  std::string StoreKey() const override { return "WORLD" + std::to_string(world) + "GROUPMAP"; }
+  const char* BackScene() const override { return "WorldSelect"; }
+  float StripY() const override { return 0.09f; }
+  float StripZ() const override { return -1; }
+  void Tapped(gf::GameObject* obj) override;
+
+ private:
+  gf::Routine StartLevel(gf::GameObject* button);
+};
+
+// Half-height of the selection scenes' camera for a screen shape.
+float FitMapAndWorld(int screenWidth, int screenHeight);
+// Sets the time scale to 1 and the main camera's half-height.
+void FixMapAndWorld();
