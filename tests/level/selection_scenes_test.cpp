@@ -5,6 +5,8 @@
 #include "progress/data_loader.hpp"
 #include "progress/level_button.hpp"
 #include "progress/world_data.hpp"
+#include "progress/selection_touch.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 class SelectionScenes : public LevelScene {
  protected:
@@ -42,4 +44,70 @@ TEST_F(SelectionScenes, OpenWorldAndLevelStartPlay) {
   EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_PLAY);
   EXPECT_EQ(MapLoader::MapPlayer.Level, 1);
   EXPECT_EQ(MapLoader::Mode, 1);
+}
+
+// Drags on the world strip: how far the pointer travels decides between a tap and a swipe, and
+// a swipe past either end does nothing.
+TEST_F(SelectionScenes, SwipesMoveTheStripOneWorldAtATime) {
+  struct Case {
+    int startIndex;
+    float dx;  // pointer travel in pixels, negative to the left
+    int index;  // index once the slide has ended
+    bool tapped;  // the release chose world 1 (only when it starts on world 1)
+  };
+  const Case cases[] = {
+      {0, -21, 1, false},  // a swipe to the left shows world 2
+      {0, -20, 0, true},   // 20 pixels is still a tap
+      {1, 21, 0, false},   // to the right, back to world 1
+      {2, -40, 2, false},  // nothing lies left of world 3
+      {0, 40, 0, false},   // nor right of world 1
+  };
+  for (const Case& c : cases) {
+    gf::PlayerPrefs::SetInt("WORLD", c.startIndex);
+    gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_WORD_SELECT);
+    Frames(1);
+    ASSERT_EQ(WorldTouch::WorldIndex, c.startIndex);
+    const gf::Vec2 from = gf::Camera::main->WorldToScreenPoint(gf::GameObject::Find("World1")->position() +
+                                                              gf::Vec3{5.5f * static_cast<float>(c.startIndex), 0, 0});
+    // Each step is one polled frame, as the window delivers it.
+    gf::Input::BeginFrame();
+    gf::Input::PointerPress(from);
+    Frames(1);
+    gf::Input::BeginFrame();
+    gf::Input::PointerMove({from.x + c.dx, from.y});
+    Frames(1);
+    gf::Input::BeginFrame();
+    gf::Input::PointerRelease({from.x + c.dx, from.y});
+    Frames(1);
+    gf::Input::BeginFrame();
+    Seconds(1.5);
+    EXPECT_EQ(gf::World::Get().activeScene() == GlobalConsts::SCENE_MAP_SELECT, c.tapped) << c.dx;
+    if (c.tapped) continue;
+    EXPECT_EQ(WorldTouch::WorldIndex, c.index) << c.startIndex << " " << c.dx;
+    EXPECT_EQ(gf::PlayerPrefs::GetInt("WORLD"), c.index);
+    EXPECT_FLOAT_EQ(gf::GameObject::Find("Worlds")->localPosition.x, -5.5f * static_cast<float>(c.index));
+  }
+}
+
+// Each world keeps its own last page; the back key goes one screen back.
+TEST_F(SelectionScenes, MapPagesAreRememberedPerWorld) {
+  gf::PlayerPrefs::SetInt("WORLD2GROUPMAP", 3);
+  WorldData::world = 1;
+  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_MAP_SELECT);
+  Frames(1);
+  EXPECT_EQ(SelectMapTouch::world, 2);
+  EXPECT_EQ(SelectMapTouch::GroupIndex, 3);
+  EXPECT_FLOAT_EQ(gf::GameObject::Find("Pages")->localPosition.x, -16.5f);
+  auto* dot = gf::GameObject::Find("Dot4")->GetComponent<gf::SpriteRenderer>();
+  EXPECT_EQ(dot->sprite, "art/ui/dot_on");
+  WorldData::world = 0;
+  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_MAP_SELECT);
+  Frames(1);
+  EXPECT_EQ(SelectMapTouch::GroupIndex, 0);
+  gf::Input::BeginFrame();
+  gf::Input::KeyPress(gf::Key::Escape);
+  Frames(1);
+  gf::Input::BeginFrame();
+  Frames(1);
+  EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_WORD_SELECT);
 }
