@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "board/board_scenes.hpp"
 #include "board/touch.hpp"
@@ -136,7 +137,11 @@ TEST_F(PanelPicture, LowTimeTurnsTheClockRed) {
 
 TEST_F(PanelPicture, WinPanelShowsItsStars) {
   StartLevel(0);
+  // Play the level without drawing it (software drawing of every frame costs a minute); the
+  // board's pictures are still built because a display is open.
+  auto draw = std::exchange(gf::World::Get().render, nullptr);
   for (int i = 0; i < 400 * 60 && !Menu::IsWin && !Menu::IsLose; ++i) Frames(1);
+  gf::World::Get().render = draw;
   ASSERT_TRUE(Menu::IsWin);
   Seconds(2.5);  // every star has popped in
   auto* win = PanelOf<WinUI>("WinUI");
