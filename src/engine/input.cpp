@@ -3,6 +3,7 @@
 namespace gf {
 
 void Input::BeginFrame() {
+  spent_ = false;
   down_ = up_ = false;
   keysDown_.clear();
   text_.clear();
@@ -10,12 +11,14 @@ void Input::BeginFrame() {
 }
 
 void Input::PointerPress(Vec2 screen) {
+  DropSpent();
   pos_ = screen;
   down_ = true;
   held_ = true;
 }
 
 void Input::PointerRelease(Vec2 screen) {
+  DropSpent();
   pos_ = screen;
   up_ = true;
   held_ = false;

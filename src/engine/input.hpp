@@ -25,10 +25,17 @@ class Input {
   static void PointerMove(Vec2 screen) { pos_ = screen; }
   static void PointerPress(Vec2 screen);
   static void PointerRelease(Vec2 screen);
-  static void KeyPress(Key k) { keysDown_.insert(k); }
-  static void Text(const std::string& utf8) { text_ += utf8; }
-  static void Scroll(float dy) { scroll_ += dy; }
+  static void KeyPress(Key k) { DropSpent(); keysDown_.insert(k); }
+  static void Text(const std::string& utf8) { DropSpent(); text_ += utf8; }
+  static void Scroll(float dy) { DropSpent(); scroll_ += dy; }
   static void Reset();
+
+  // The engine's side: a frame's presses stay readable after it, and are dropped when the next
+  // frame starts or new events arrive, so events fed between frames (tests, bots) count once.
+  static void EndFrame() { spent_ = true; }
+  static void DropSpent() {
+    if (spent_) BeginFrame();
+  }
 
  private:
   static inline Vec2 pos_;
@@ -36,6 +43,7 @@ class Input {
   static inline std::set<Key> keysDown_;
   static inline std::string text_;
   static inline float scroll_ = 0;
+  static inline bool spent_ = false;
 };
 
 // The drawable size in pixels; set by the backend.

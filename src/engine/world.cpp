@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/object_pool.hpp"
 #include "engine/time.hpp"
@@ -75,7 +76,8 @@ void World::DisableTasks(Component* c) {
 }
 
 void World::RunFrame(double unscaledSeconds) {
-  if (pollInput) pollInput();          // 1
+  Input::DropSpent();                  // 1
+  if (pollInput) pollInput();
   Time::Advance(unscaledSeconds);      // 2
   RunStarts();                         // 3
   RunUpdates();                        // 4
@@ -83,6 +85,7 @@ void World::RunFrame(double unscaledSeconds) {
   if (render) render();                // 6
   ResumeTasks(true);                   // 7
   FinishFrame();                       // 8
+  Input::EndFrame();
 }
 
 void World::RunStarts() {

@@ -224,3 +224,32 @@ TEST_F(EngineTest, StopCoroutineAndWeakReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+class PressCounter : public gf::Component {
+ public:
+  int downs = 0, ups = 0, escapes = 0;
+  void Update() override {
+    downs += gf::Input::GetMouseButtonDown();
+    ups += gf::Input::GetMouseButtonUp();
+    escapes += gf::Input::GetKeyDown(gf::Key::Escape);
+  }
+};
+
+TEST_F(EngineTest, EventsFedBetweenFramesCountInOneFrameOnly) {
+  auto* c = gf::GameObject::Create("c")->AddComponent<PressCounter>();
+  Frames(1);
+  gf::Input::PointerPress({10, 10});
+  gf::Input::KeyPress(gf::Key::Escape);
+  Frames(3);
+  EXPECT_EQ(c->downs, 1);
+  EXPECT_EQ(c->escapes, 1);
+  EXPECT_TRUE(gf::Input::GetMouseButton());  // still held until released
+  gf::Input::PointerRelease({10, 10});
+  Frames(2);
+  EXPECT_EQ(c->ups, 1);
+  EXPECT_FALSE(gf::Input::GetMouseButton());
+}
+
+}  // namespace
