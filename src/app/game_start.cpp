@@ -35,8 +35,9 @@ void WirePlatform(const AppOptions& options) {
     gf::audio::AudioSystem::Install(gf::audio::AudioSystem::Create(gf::audio::AudioKind::Null));
 }
 
-// The sound and music players live for the whole run.
+// The wallet and the sound and music players live for the whole run.
 void CreatePlayers() {
+  AddWallet();
   if (!SoundController::Instance) gf::GameObject::Create("SoundController")->AddComponent<SoundController>();
   if (!MusicController::Instance) gf::GameObject::Create("MusicController")->AddComponent<MusicController>();
   BoardSound::player = [](std::string_view effect) {

@@ -35,16 +35,6 @@ gf::TextCaption* Caption(gf::GameObject* parent, const char* name, gf::Vec3 pos,
   return o->AddComponent<gf::TextCaption>(std::move(text), size);
 }
 
-void AddWallet() {
-  auto* obj = gf::GameObject::Create("DataManager");
-  obj->SetActive(false);
-  auto* dm = obj->AddComponent<DataManager>();
-  dm->initialCoins = LevelSceneValues::initialCoins;
-  dm->initialPlayTimes = LevelSceneValues::initialPlayTimes;
-  dm->initialspinTicket = LevelSceneValues::initialspinTicket;
-  dm->isTest = LevelSceneValues::isTest;
-  obj->SetActive(true);
-}
 
 // Copies texts into captions each frame (the panels' fields are plain strings).
 class TextBinder : public gf::Component {
@@ -444,6 +434,18 @@ void BuildMapSelect() {
 }
 
 }  // namespace
+
+void AddWallet() {
+  if (DataManager::Instance) return;
+  auto* obj = gf::GameObject::Create("DataManager");
+  obj->SetActive(false);
+  auto* dm = obj->AddComponent<DataManager>();
+  dm->initialCoins = LevelSceneValues::initialCoins;
+  dm->initialPlayTimes = LevelSceneValues::initialPlayTimes;
+  dm->initialspinTicket = LevelSceneValues::initialspinTicket;
+  dm->isTest = LevelSceneValues::isTest;
+  obj->SetActive(true);
+}
 
 void RegisterLevelScenes() {
   auto& world = gf::World::Get();

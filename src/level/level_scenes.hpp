@@ -5,6 +5,9 @@
 // registers "WorldSelect" and "MapSelect".
 void RegisterLevelScenes();
 
+// The gem wallet with the scene values below, unless it exists already (it lives for the run).
+void AddWallet();
+
 // The play scene's wallet values, chosen for a new player.
 struct LevelSceneValues {
   static constexpr int initialCoins = 100;
