@@ -1,4 +1,6 @@
 // The built game program, run as a player or a bot would run it.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -6,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -142,4 +145,26 @@ TEST_F(ProgramTest, AnAutoplayedClassicGameEndsOnTheLosePanelWithItsHighScoreSto
   EXPECT_EQ(j["lost"], true);
   EXPECT_GT(j["score"].get<int64_t>(), 0);
   EXPECT_EQ(j["classicHighScore"], j["score"]);
+}
+
+TEST_F(ProgramTest, OffscreenPicturesOfTheFirstScreensAreRealPictures) {
+  // Three seconds in, the loading screen; five seconds in, the home screen.
+  for (const char* seconds : {"3", "5"}) {
+    SCOPED_TRACE(seconds);
+    fs::path shot = dir_ / (std::string("first_") + seconds + ".png");
+    Outcome o = Run({"--offscreen", "--quit-after", seconds, "--screenshot", shot.string(), "--report"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(nlohmann::json::parse(o.out)["scene"], seconds == std::string("3") ? "Loading" : "HomeScene");
+    SDL_Surface* raw = IMG_Load(shot.string().c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(s, nullptr);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < s->h; y += 7)
+      for (int x = 0; x < s->w; x += 7)
+        colours.insert(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] >> 4);
+    SDL_FreeSurface(s);
+    EXPECT_GT(colours.size(), 200u) << "a drawn screen, not a flat fill";
+  }
 }
