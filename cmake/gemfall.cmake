@@ -28,6 +28,8 @@ function(gemfall_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Helpers shared by several test programs live in tests/support.
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     GEMFALL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}"
     GEMFALL_BINARY_DIR="${CMAKE_BINARY_DIR}")

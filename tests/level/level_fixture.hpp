@@ -11,7 +11,7 @@
 #include "level/result_panels.hpp"
 #include "platform/system/system_services.hpp"
 #include "progress/data_manager.hpp"
-#include "store_fixture.hpp"
+#include "support/store_fixture.hpp"
 
 // Records the addresses the game asks the system to open instead of starting a browser.
 class RecordingSystem : public gf::SystemServices {

@@ -5,7 +5,7 @@
 
 #include "progress/background_controller.hpp"
 #include "progress/data_manager.hpp"
-#include "store_fixture.hpp"
+#include "support/store_fixture.hpp"
 
 using gf::PlayerPrefs;
 

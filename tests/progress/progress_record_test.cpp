@@ -4,7 +4,7 @@
 #include <string>
 
 #include "progress/data_loader.hpp"
-#include "store_fixture.hpp"
+#include "support/store_fixture.hpp"
 
 using Record = PlayerDataSerializer;
 

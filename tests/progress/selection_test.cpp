@@ -4,7 +4,7 @@
 #include "progress/data_loader.hpp"
 #include "progress/level_button.hpp"
 #include "progress/world_data.hpp"
-#include "store_fixture.hpp"
+#include "support/store_fixture.hpp"
 
 using Selection = StoreFixture;
 
