@@ -69,13 +69,17 @@ AnimationClip BombBlast() {
       .Opacity(0.58f, 0, Ease::InQuad);
 }
 
-AnimationClip RowBeam() {
+// A beam flares across its length, then thins out; the column beam is the row beam turned.
+static AnimationClip Beam(bool column) {
+  auto v = [column](float along, float across) {
+    return column ? Vec3{across, along, 1} : Vec3{along, across, 1};
+  };
   return AnimationClip("Beam")
-      .Scale(0, {0.6f, 0.1f, 1})
-      .Scale(0.15f, {1, 1.25f, 1}, Ease::OutQuad)
-      .Scale(0.3f, {1, 1, 1})
-      .Scale(0.95f, {1, 0.9f, 1})
-      .Scale(1.18f, {1, 0, 1}, Ease::InQuad)
+      .Scale(0, v(0.6f, 0.1f))
+      .Scale(0.15f, v(1, 1.25f), Ease::OutQuad)
+      .Scale(0.3f, v(1, 1))
+      .Scale(0.95f, v(1, 0.9f))
+      .Scale(1.18f, v(1, 0), Ease::InQuad)
       .Opacity(0, 1)
       .Opacity(0.4f, 0.7f)
       .Opacity(0.55f, 1)
@@ -84,20 +88,9 @@ AnimationClip RowBeam() {
       .Opacity(1.18f, 0.2f);
 }
 
-AnimationClip ColumnBeam() {
-  return AnimationClip("Beam")
-      .Scale(0, {0.1f, 0.6f, 1})
-      .Scale(0.15f, {1.25f, 1, 1}, Ease::OutQuad)
-      .Scale(0.3f, {1, 1, 1})
-      .Scale(0.95f, {0.9f, 1, 1})
-      .Scale(1.18f, {0, 1, 1}, Ease::InQuad)
-      .Opacity(0, 1)
-      .Opacity(0.4f, 0.7f)
-      .Opacity(0.55f, 1)
-      .Opacity(0.75f, 0.7f)
-      .Opacity(0.9f, 1)
-      .Opacity(1.18f, 0.2f);
-}
+AnimationClip RowBeam() { return Beam(false); }
+
+AnimationClip ColumnBeam() { return Beam(true); }
 
 AnimationClip LightningFlash() {
   // Flickers like a strike, then goes.
