@@ -163,6 +163,9 @@ void Touch::WaitToBack(Jewel* obj1, Jewel* obj2) {
 }
 
 void Touch::Update() {
+  // A mouse reports where it hovers too; only a press, a held button or a release is a touch.
+  if (gf::Input::GetMouseButtonDown() || gf::Input::GetMouseButton() || gf::Input::GetMouseButtonUp())
+    touchPosition = gf::Input::mousePosition();
   if (isMove) {
     if (clicktime > 0) clicktime -= gf::Time::deltaTime;
     if (clicktime <= 0) {
@@ -188,7 +191,7 @@ void Touch::Update() {
     if (ishold) {
       supportTime = 3.f;
       removeSupportEffect();
-      Jewel* o = CheckTouch(gf::Input::mousePosition());
+      Jewel* o = CheckTouch(touchPosition);
       ObjPointer = o;
       Jewel* sel = JewelSelected.get();
       if (o && o != sel && !isCheck) {

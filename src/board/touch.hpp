@@ -26,6 +26,7 @@ class Touch : public gf::Component {
   bool ishold = false;
   bool isCheck = false;
   float clicktime = 0.2f;
+  gf::Vec2 touchPosition;  // the last point pressed, held or released
   bool isSP = false;
   gf::PrefabRef vienxanh;  // selection marker
   gf::PrefabRef nomove;    // no-moves banner
