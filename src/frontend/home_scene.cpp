@@ -101,6 +101,9 @@ void BuildHomeScene() {
 
   auto* bg = gf::GameObject::Create("Background", root)->AddComponent<gf::ui::Image>("art/backgrounds/home");
   bg->Place(Anchor::Stretch, {0, 0}, {0, 0});
+  // Covers any window in its own portrait shape: the moon stays round in a wide window.
+  bg->envelopeAspect = true;
+  bg->aspect = {540, 960};
   bg->raycastTarget = false;
 
   // The same logo as the loading screen, so the hand-over does not jump.

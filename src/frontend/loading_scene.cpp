@@ -12,6 +12,9 @@ namespace {
 void BuildLoadingPicture(gf::GameObject* parent, const std::string& caption) {
   auto* bg = gf::GameObject::Create("Background", parent)->AddComponent<gf::ui::Image>("art/backgrounds/home");
   bg->Place(Anchor::Stretch, {0, 0}, {0, 0});
+  // Covers any window in its own portrait shape: the moon stays round in a wide window.
+  bg->envelopeAspect = true;
+  bg->aspect = {540, 960};
   bg->raycastTarget = false;
   auto* logo = gf::GameObject::Create("Logo", parent)->AddComponent<gf::ui::Image>("art/ui/logo");
   logo->Place(Anchor::Center, {0, 360}, {800, 260});

@@ -97,6 +97,30 @@ TEST_F(WidgetTest, ImageFillStaysWithinRange) {
   }
 }
 
+// A portrait backdrop in a wide or a tall window keeps its shape: fitted inside, or covering all.
+TEST_F(WidgetTest, ImageKeepsThePicturesShapeWhenAsked) {
+  auto* img = Make<Image>("bg", Anchor::Stretch, {0, 0}, {0, 0});
+  img->aspect = {540, 960};
+  struct Case {
+    bool fit, cover;
+    gf::Rect r;
+    gf::Vec2 want;
+  } cases[] = {
+      {false, false, {0, 0, 2000, 500}, {2000, 500}},
+      {true, false, {0, 0, 2000, 960}, {540, 960}},
+      {false, true, {0, 0, 2000, 960}, {2000, 2000 * 960.f / 540}},
+      {false, true, {0, 0, 540, 3000}, {3000 * 540.f / 960, 3000}},
+      {false, true, {0, 0, 1080, 1920}, {1080, 1920}},
+  };
+  for (const Case& c : cases) {
+    img->preserveAspect = c.fit;
+    img->envelopeAspect = c.cover;
+    const gf::Vec2 got = img->DrawnSize(c.r);
+    EXPECT_NEAR(got.x, c.want.x, 0.01f) << c.r.w << "x" << c.r.h << " cover " << c.cover;
+    EXPECT_NEAR(got.y, c.want.y, 0.01f) << c.r.w << "x" << c.r.h << " cover " << c.cover;
+  }
+}
+
 TEST_F(WidgetTest, ContentTypesAndLimitsDecideWhatIsTyped) {
   struct Case {
     ContentType type;

@@ -7,6 +7,15 @@ namespace gf::ui {
 
 void Image::SetFillAmount(float f) { fill_ = std::isnan(f) ? 0.f : std::clamp(f, 0.f, 1.f); }
 
+Vec2 Image::DrawnSize(Rect r) const {
+  if (aspect.x <= 0 || aspect.y <= 0) return {r.w, r.h};
+  float k = 0;
+  if (envelopeAspect) k = std::max(r.w / aspect.x, r.h / aspect.y);
+  else if (preserveAspect) k = std::min(r.w / aspect.x, r.h / aspect.y);
+  else return {r.w, r.h};
+  return {aspect.x * k, aspect.y * k};
+}
+
 void Image::DrawSelf(Painter& painter, Rect r, float alpha) {
   if (fill_ <= 0) return;
   Color tint = Faded(color, alpha);
@@ -22,11 +31,7 @@ void Image::DrawSelf(Painter& painter, Rect r, float alpha) {
     painter.FillRect(part, tint);
     return;
   }
-  Vec2 sz{r.w, r.h};
-  if (preserveAspect && aspect.x > 0 && aspect.y > 0) {
-    float k = std::min(r.w / aspect.x, r.h / aspect.y);
-    sz = {aspect.x * k, aspect.y * k};
-  }
+  const Vec2 sz = DrawnSize(r);
   ImageStyle st;
   st.tint = tint;
   st.rotation = gameObject()->localRotationZ;

@@ -15,7 +15,12 @@ class Image : public Widget {
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;
   bool preserveAspect = false;  // fit the picture's own shape inside the rectangle
-  Vec2 aspect{1, 1};            // width and height ratio used by preserveAspect
+  bool envelopeAspect = false;  // cover the whole rectangle in the picture's shape; what overflows
+                                // is cut by the window (a backdrop) or a clipping parent
+  Vec2 aspect{1, 1};            // width and height ratio used by preserveAspect and envelopeAspect
+
+  // The size the picture is drawn at, centred on the rectangle.
+  Vec2 DrawnSize(Rect r) const;
 
   // Share of the picture shown, kept within 0..1.
   float fillAmount() const { return fill_; }
