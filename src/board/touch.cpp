@@ -163,8 +163,10 @@ void Touch::WaitToBack(Jewel* obj1, Jewel* obj2) {
 }
 
 void Touch::Update() {
-  // A mouse reports where it hovers too; only a press, a held button or a release is a touch.
-  if (gf::Input::GetMouseButtonDown() || gf::Input::GetMouseButton() || gf::Input::GetMouseButtonUp())
+  // A mouse reports where it hovers too; only a press, a held button or a release is a touch,
+  // and only one that began while the board took touches (not a tap on a panel over it).
+  if (gf::Input::GetMouseButtonDown()) boardTouch = !EditorMatch::down;
+  if (boardTouch && (gf::Input::GetMouseButtonDown() || gf::Input::GetMouseButton() || gf::Input::GetMouseButtonUp()))
     touchPosition = gf::Input::mousePosition();
   if (isMove) {
     if (clicktime > 0) clicktime -= gf::Time::deltaTime;

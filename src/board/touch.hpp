@@ -26,7 +26,8 @@ class Touch : public gf::Component {
   bool ishold = false;
   bool isCheck = false;
   float clicktime = 0.2f;
-  gf::Vec2 touchPosition;  // the last point pressed, held or released
+  gf::Vec2 touchPosition;  // the last point pressed, held or released on the board
+  bool boardTouch = false;  // the current press began while the board took touches
   bool isSP = false;
   gf::PrefabRef vienxanh;  // selection marker
   gf::PrefabRef nomove;    // no-moves banner

@@ -70,6 +70,26 @@ TEST_F(PointerSwaps, HoveringAfterTheTapNeitherSwapsNorDrops) {
   EXPECT_TRUE(Swapped());
 }
 
+// A jewel stays selected under the pause panel; the tap on Resume, over its neighbour, is no swap.
+TEST_F(PointerSwaps, TapOnAPanelOverTheBoardIsNoSwap) {
+  const gf::Vec2 a = ScreenOf(2, 1), b = ScreenOf(2, 0);
+  Press(a);
+  Release(a);
+  EditorMatch::down = true;  // the pause panel opens
+  Move(b);
+  gf::Input::PointerPress(b);
+  Frame();
+  gf::Input::PointerRelease(b);
+  EditorMatch::down = false;  // its button resumes the game as it is released
+  Frame();
+  Run(0.2);
+  EXPECT_FALSE(Swapped());
+  EXPECT_EQ(touch->JewelSelected.get(), mover);
+  Press(b);
+  Release(b);
+  EXPECT_TRUE(Swapped());
+}
+
 TEST_F(PointerSwaps, TapOnADiagonalDropsTheSelection) {
   Press(ScreenOf(2, 1));
   Release(ScreenOf(2, 1));
