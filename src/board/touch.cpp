@@ -175,6 +175,11 @@ void Touch::Update() {
       clicktime = 0.2f;
     }
   }
+  // The selected jewel was cleared by a run: the next touch starts a new selection.
+  if (Jewel* sel = JewelSelected.get(); ishold && (!sel || sel->isDestroy)) {
+    JewelSelected = nullptr;
+    ishold = false;
+  }
   if (!EditorMatch::down && !isMove) {
     if (gf::Input::GetMouseButtonDown() && !ishold && !JewelSelected) {
       Jewel* j = CheckTouch(gf::Input::mousePosition());

@@ -90,6 +90,19 @@ TEST_F(PointerSwaps, TapOnAPanelOverTheBoardIsNoSwap) {
   EXPECT_TRUE(Swapped());
 }
 
+// The selected jewel is cleared by a falling run before the second tap: that tap selects anew.
+TEST_F(PointerSwaps, TapAfterTheSelectedJewelWasClearedSelects) {
+  const gf::Vec2 far = ScreenOf(5, 5);
+  Jewel* target = JewelSpawn::At(5, 5);
+  Press(ScreenOf(2, 1));
+  Release(ScreenOf(2, 1));
+  mover->Destroying();
+  Run(0.5);
+  Press(far);
+  Release(far);
+  EXPECT_EQ(touch->JewelSelected.get(), target);
+}
+
 TEST_F(PointerSwaps, TapOnADiagonalDropsTheSelection) {
   Press(ScreenOf(2, 1));
   Release(ScreenOf(2, 1));
