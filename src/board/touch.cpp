@@ -78,6 +78,7 @@ void Touch::addSelectEffect(Jewel* obj) {
   gf::GameObject* m = vienxanh ? vienxanh->Instantiate() : gf::GameObject::Create("vienxanh");
   if (vienxanh) m->name = vienxanh->name;
   c->AddMarker(m);
+  markedCell = c;
 }
 
 void Touch::RemoveSelectEffect(Jewel* obj) {
@@ -175,8 +176,10 @@ void Touch::Update() {
       clicktime = 0.2f;
     }
   }
-  // The selected jewel was cleared by a run: the next touch starts a new selection.
-  if (Jewel* sel = JewelSelected.get(); ishold && (!sel || sel->isDestroy)) {
+  // The selected jewel was cleared by a run or falls away from its cell: the next touch starts a
+  // new selection, and no marker is left on a cell it no longer stands on.
+  if (Jewel* sel = JewelSelected.get(); ishold && (!sel || sel->isDestroy || sel->isMove)) {
+    if (Cell* c = markedCell.get()) c->RemoveMarker();
     JewelSelected = nullptr;
     ishold = false;
   }

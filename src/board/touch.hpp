@@ -7,6 +7,7 @@
 #include "board/possible_move.hpp"
 #include "engine/engine.hpp"
 
+#include "board/cell.hpp"
 #include "board/jewel.hpp"
 
 class Touch : public gf::Component {
@@ -28,6 +29,7 @@ class Touch : public gf::Component {
   float clicktime = 0.2f;
   gf::Vec2 touchPosition;  // the last point pressed, held or released on the board
   bool boardTouch = false;  // the current press began while the board took touches
+  gf::Weak<Cell> markedCell;  // the cell that carries the selection marker
   bool isSP = false;
   gf::PrefabRef vienxanh;  // selection marker
   gf::PrefabRef nomove;    // no-moves banner

@@ -103,6 +103,18 @@ TEST_F(PointerSwaps, TapAfterTheSelectedJewelWasClearedSelects) {
   EXPECT_EQ(touch->JewelSelected.get(), target);
 }
 
+// A selected jewel that falls takes its selection with it: no marker is left on its old cell.
+TEST_F(PointerSwaps, SelectedJewelThatFallsIsNoLongerSelected) {
+  Press(ScreenOf(2, 1));
+  Release(ScreenOf(2, 1));
+  ASSERT_NE(CellScript::CellAt(2, 1)->marker.get(), nullptr);
+  other->Destroying();  // the jewel under it goes
+  RunUntil([this] { return mover->isMove; }, 2);
+  Frame();
+  EXPECT_EQ(touch->JewelSelected.get(), nullptr);
+  EXPECT_EQ(CellScript::CellAt(2, 1)->marker.get(), nullptr);
+}
+
 TEST_F(PointerSwaps, TapOnADiagonalDropsTheSelection) {
   Press(ScreenOf(2, 1));
   Release(ScreenOf(2, 1));
