@@ -1,6 +1,7 @@
 #include "level/top_panel_view.hpp"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 #include "board/map_loader.hpp"
@@ -52,7 +53,9 @@ void TopPanelView::Update() {
   const float beat = warning_ ? 1.f + 0.12f * std::fabs(static_cast<float>(std::sin(gf::Time::realtimeSinceStartup * 5.0))) : 1.f;
   if (clock) {
     clock->color = warning_ ? kWarning : gf::Color::White();
-    clock->gameObject()->localScale = {beat, beat, 1};
+    // A long line in the clock's slot ("BE READY TO PLAY") shrinks to stay between its neighbours.
+    const float fit = std::min(1.f, 7.f / static_cast<float>(std::max<size_t>(clock->text.size(), 1)));
+    clock->gameObject()->localScale = {beat * fit, beat * fit, 1};
   }
   if (clockIcon) {
     clockIcon->color = warning_ ? kWarning : gf::Color::White();
@@ -73,5 +76,12 @@ void TopPanelView::Update() {
     const float step = gf::Time::unscaledDeltaTime * 3.f;
     slide_ = slide_ < target ? std::min(target, slide_ + step) : std::max(target, slide_ - step);
     boosterRow->localPosition.y = -1.6f * (1.f - gf::Evaluate(gf::Ease::OutBack, slide_));
+    // The shown buttons share the bar evenly (Classic hides Swap).
+    std::vector<gf::GameObject*> shown;
+    for (gf::GameObject* b : boosterRow->children())
+      if (b->activeSelf() && b->name.rfind("Booster", 0) == 0) shown.push_back(b);
+    const float n = static_cast<float>(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+      shown[i]->localPosition.x = (static_cast<float>(i) - (n - 1.f) / 2.f) * 0.99f;
   }
 }
