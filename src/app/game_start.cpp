@@ -1,6 +1,7 @@
 #include "app/game_start.hpp"
 
 #include "app/autoplay_finish.hpp"
+#include "app/ui_report.hpp"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ void RegisterScenes() {
   RegisterBoardScenes();
   RegisterLevelScenes();  // extends the play scene, so it comes after the board
   RegisterLevelReport();
+  RegisterUiReport();
 }
 
 // --level N: the level record from the progress list, whether or not it is open yet.
