@@ -18,6 +18,7 @@
 #include "level/level_report.hpp"
 #include "level/level_scenes.hpp"
 #include "level/result_panels.hpp"
+#include "paycentre/deposit_start.hpp"
 #include "paycentre/function_define.hpp"
 #include "paycentre/net_services.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -85,6 +86,7 @@ bool StartGame(const AppOptions& options) {
     }
   }
   NetServices::Create();
+  DepositStart::CreateObjects();
   RegisterScenes();
   CreatePlayers();
   Touch::autoplay = options.autoplay;
