@@ -74,7 +74,9 @@ gf::Routine PayCenterManager::Retry(std::shared_ptr<PayCenterRequest> task) {
 
 void PayCenterManager::OnFinished(std::shared_ptr<PayCenterRequest> task, const gf::HttpResult& result) {
   WaittingUI::HideFor(*task);
-  if (!DoResponse(*task, result) && task->repeat >= 1) StartCoroutine(Retry(std::move(task)));
+  if (DoResponse(*task, result)) return;
+  if (task->repeat >= 1) StartCoroutine(Retry(std::move(task)));
+  else if (task->OnNoAnswer) task->OnNoAnswer();
 }
 
 bool PayCenterManager::DoResponse(PayCenterRequest& task, const gf::HttpResult& result) {

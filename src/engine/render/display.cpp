@@ -72,6 +72,7 @@ void Display::PollInput() {
     switch (e.type) {
       case T::Quit: quit_ = true; break;
       case T::Resized: UpdateScreen(); break;
+      case T::FocusGained: Input::FocusGained(); break;
       case T::PointerDown: Input::PointerPress({e.x, e.y}); break;
       case T::PointerUp: Input::PointerRelease({e.x, e.y}); break;
       case T::PointerMove: Input::PointerMove({e.x, e.y}); break;

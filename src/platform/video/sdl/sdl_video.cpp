@@ -122,6 +122,7 @@ void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
     case SDL_QUIT: out.push_back(Simple(T::Quit)); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Simple(T::Resized));
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back(Simple(T::FocusGained));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
