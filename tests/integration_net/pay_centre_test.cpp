@@ -206,8 +206,10 @@ TEST_F(PayCentreTest, CardLaunchCarriesAPageScriptTheGameCanOpen) {
     auto scripts = launch.data.HelperToJavaScript();
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_NE(launch.data.url.find(scripts[0].sub_string), std::string::npos);
-    EXPECT_EQ(scripts[0].script.rfind("function all(){", 0), 0u) << scripts[0].script;
-    EXPECT_NE(scripts[0].script.find("card ending 1111"), std::string::npos);
+    // The decrypted text is the script's Base64, which the checkout decodes.
+    const std::string script = HelperFuncs::Base64StringToString(scripts[0].script);
+    EXPECT_EQ(script.rfind("function all(){", 0), 0u) << script;
+    EXPECT_NE(script.find("card ending 1111"), std::string::npos);
   }
 }
 
