@@ -334,14 +334,19 @@ struct Server::Impl {
     for (const char* k : {"country", "card_number", "cvc", "year", "month", "first_name", "last_name", "email",
                           "white_list"})
       if (!Find(p, k)) return PayCentreError(2000, std::string(k) + " missing");
-    std::string number;
-    for (char c : *Find(p, "card_number"))
-      if (c != ' ') number += c;
+    // As a real card gateway wants them: the digits alone and a four-digit year.
+    const std::string number = *Find(p, "card_number");
     if (!AllDigits(number) || number.size() < 12 || number.size() > 19 || !LuhnValid(number))
       return PayCentreError(2001, "card number is not valid");
     auto month = ToInt(*Find(p, "month"));
     auto year = ToInt(*Find(p, "year"));
-    if (!month || *month < 1 || *month > 12 || !year || *year < 0) return PayCentreError(2001, "expiry date is not valid");
+    const std::time_t t = std::time(nullptr) + clockOffset;
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    const int thisYear = utc.tm_year + 1900;
+    if (!month || *month < 1 || *month > 12 || !year || Find(p, "year")->size() != 4 || *year < thisYear ||
+        *year > thisYear + 30)
+      return PayCentreError(2001, "expiry date is not valid");
     const std::string& cvc = *Find(p, "cvc");
     if (!AllDigits(cvc) || cvc.size() < 3 || cvc.size() > 4) return PayCentreError(2001, "cvc is not valid");
     if (Find(p, "email")->find('@') == std::string::npos) return PayCentreError(2001, "email is not valid");
