@@ -9,6 +9,7 @@
 #include "app/game_start.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
+#include "board/map_loader.hpp"
 #include "engine/report.hpp"
 #include "platform/system/system_services.hpp"
 
@@ -50,7 +51,13 @@ int Run(AppOptions& o) {
   auto& world = gf::World::Get();
   auto& system = gf::System::Get();
   int64_t frames = 0;
+  std::string refused;
   while (!display.quitRequested() && !system.quitRequested()) {
+    // Headless runs are for tests and bots: a level that cannot be played ends the run as a failure.
+    if (headless && !MapLoader::refusedLevel.empty()) {
+      refused = MapLoader::refusedLevel;
+      break;
+    }
     if (o.frames && frames >= *o.frames) break;
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
@@ -59,6 +66,10 @@ int Run(AppOptions& o) {
   }
 
   int code = 0;
+  if (!refused.empty()) {
+    std::fprintf(stderr, "gemfall: this level cannot be played: %s\n", refused.c_str());
+    code = 1;
+  }
   if (!o.screenshotPath.empty()) {
     if (display.SaveScreenshot(o.screenshotPath)) {
       gf::Log::Info("screenshot saved: " + o.screenshotPath);

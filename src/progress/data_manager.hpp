@@ -32,6 +32,11 @@ class DataManager : public gf::Component {
   void AddSpinTicket(int amount);
   void RemoveSpinTicket(int amount);
 
+  // Tells the player once per run, with a notice, when the stored settings are not reaching
+  // the disk (a data folder that cannot be written, a full disk): play goes on from memory.
+  static void WarnIfNotSaving();
+  static inline bool warnedNotSaving = false;
+
   void OnEnable() override;
   void OnDestroy() override;
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
@@ -68,7 +69,44 @@ std::vector<Player> Salvage(const std::string& text) {
   return out;
 }
 
+// A stored record the game can use as it is: one entry per level in level order, grades within
+// their range, and each level's map the one the game ships for it.
+bool Usable(const std::vector<Player>& record, const std::vector<Player>& seed, std::string& why) {
+  if (static_cast<int>(record.size()) != PlayerDataSerializer::kLevels) {
+    why = std::to_string(record.size()) + " entries";
+    return false;
+  }
+  for (int i = 0; i < PlayerDataSerializer::kLevels; ++i) {
+    const Player& p = record[i];
+    const std::string at = "entry " + std::to_string(i + 1);
+    if (p.Level != i + 1) {
+      why = at + " says level " + std::to_string(p.Level);
+      return false;
+    }
+    if (p.Stars < 0 || p.Stars > 3) {
+      why = at + " has " + std::to_string(p.Stars) + " stars";
+      return false;
+    }
+    if (p.HightScore < 0) {
+      why = at + " has a negative best score";
+      return false;
+    }
+    if (p.Name != seed[i].Name) {
+      why = at + " names another map";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool PlayerDataSerializer::IsMapName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+  return true;
+}
 
 std::string PlayerDataSerializer::ToXml(const std::vector<Player>& maps, const std::string& key) {
   pugi::xml_document doc;
@@ -140,12 +178,19 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
 
   std::string stored = gf::PlayerPrefs::GetString(key, "");
   auto parsed = Parse(stored);
-  if (parsed && static_cast<int>(parsed->size()) >= kLevels) return *parsed;
+  const bool seedUsable = seed && static_cast<int>(seed->size()) == kLevels;
+  std::string why = parsed ? "" : stored.empty() ? "missing" : "not a record";
+  if (parsed && seedUsable && Usable(*parsed, *seed, why)) return *parsed;
 
-  // Missing, unreadable or short: rebuild from the seed and carry over what can be read.
-  if (!seed || static_cast<int>(seed->size()) < kLevels) {
-    gf::Log::Error("<color=orange>Shipped level record is missing or short; progress kept as is</color>");
-    return parsed ? *parsed : std::vector<Player>{};
+  // Missing, unreadable or not as the game writes it: rebuild from the seed and carry over what
+  // can be read.
+  if (!seedUsable) {
+    gf::Log::Error("<color=orange>Shipped level record is missing or damaged; progress kept as is</color>");
+    if (!parsed) return {};
+    // Still never let a stored value pick a file outside the maps.
+    for (auto& p : *parsed)
+      if (!IsMapName(p.Name)) p.Name.clear();
+    return *parsed;
   }
   std::vector<Player> rebuilt = *seed;
   std::vector<Player> readable = parsed ? *parsed : Salvage(stored);
@@ -164,7 +209,7 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
   if (!stored.empty()) gf::PlayerPrefs::SetString(kBackupKey, stored);
   gf::PlayerPrefs::SetString(key, ToXml(rebuilt, key));
   gf::Log::Warning("<color=yellow>Level record " +
-                   std::string(stored.empty() ? "was missing" : "was damaged (kept under DATA_BACKUP)") +
+                   (stored.empty() ? std::string("was missing") : "was damaged (" + why + "; kept under DATA_BACKUP)") +
                    "; rebuilt from the shipped record with " + std::to_string(carried) +
                    " entries carried over</color>");
   return rebuilt;

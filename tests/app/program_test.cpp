@@ -38,7 +38,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   Outcome Run(const std::vector<std::string>& args) {
-    std::string cmd = "'" GEMFALL_BINARY_DIR "/gemfall'";
+    std::string cmd = "'" GEMFALL_GAME "'";
     std::vector<std::string> all = args;
     all.insert(all.begin(), {"--data-dir", (dir_ / "data").string()});
     for (const auto& a : all) cmd += " '" + a + "'";

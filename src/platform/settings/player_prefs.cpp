@@ -17,6 +17,10 @@ struct PrefsState {
   SettingsStore store;
   std::string defaultDir;
   PlayerPrefs::LogSink sink;
+  bool onDisk = false;       // the store is the file, not the in-memory fallback
+  bool writeFailed = false;  // a write since opening did not reach the disk
+  int batchDepth = 0;
+  bool batchOpen = false;    // the outermost Batch began a transaction
 };
 
 PrefsState& S() {
@@ -42,6 +46,7 @@ SettingsStore& Store() {
 }
 
 void Failed(const char* what, const std::string& key) {
+  S().writeFailed = true;
   Write(2, std::string("settings: ") + what + " '" + key + "' failed: " + S().store.lastError());
 }
 
@@ -74,15 +79,51 @@ void PlayerPrefs::SetLogSink(LogSink sink) {
 bool PlayerPrefs::Open(const std::string& path) {
   auto& s = S();
   std::lock_guard lock(s.mu);
-  if (s.store.Open(path, Write)) return true;
+  s.writeFailed = false;
+  s.batchDepth = 0;
+  s.batchOpen = false;
+  s.onDisk = s.store.Open(path, Write);
+  if (s.onDisk) return true;
+  std::error_code ec;
+  if (fs::exists(path, ec) && s.store.OpenReadOnlyCopy(path)) {
+    Write(2, "settings: playing from a copy of '" + path + "' kept in memory; nothing will be remembered");
+    return false;
+  }
   Write(2, "settings: keeping this run's settings in memory only; nothing will be remembered");
   s.store.OpenInMemory();
   return false;
 }
 
+bool PlayerPrefs::IsSaving() {
+  std::lock_guard lock(S().mu);
+  Store();
+  return S().onDisk && !S().writeFailed;
+}
+
+PlayerPrefs::Batch::Batch() {
+  auto& s = S();
+  s.mu.lock();  // held for the batch's life: nothing else writes in between
+  if (s.batchDepth++ == 0) s.batchOpen = Store().Begin();
+}
+
+PlayerPrefs::Batch::~Batch() {
+  auto& s = S();
+  if (--s.batchDepth == 0 && s.batchOpen) {
+    s.batchOpen = false;
+    if (s.writeFailed) {
+      // Part of it failed: keep the store as it was before the batch, whole.
+      s.store.Rollback();
+    } else if (!s.store.Commit()) {
+      Failed("committing", "a batch of writes");
+    }
+  }
+  s.mu.unlock();
+}
+
 void PlayerPrefs::Close() {
   std::lock_guard lock(S().mu);
   S().store.Close();
+  S().onDisk = false;
 }
 
 bool PlayerPrefs::IsOpen() {
@@ -114,6 +155,12 @@ std::string PlayerPrefs::GetString(const std::string& key, std::string def) {
 bool PlayerPrefs::HasKey(const std::string& key) {
   std::lock_guard lock(S().mu);
   return Store().Has(key);
+}
+
+int PlayerPrefs::KindOf(const std::string& key) {
+  std::lock_guard lock(S().mu);
+  auto k = Store().KindOf(key);
+  return k ? int(*k) : -1;
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
