@@ -62,9 +62,12 @@ std::vector<Player> Salvage(const std::string& text) {
   pugi::xml_document doc;
   // A truncated record still yields the elements before the cut.
   doc.load_string(text.c_str(), pugi::parse_default);
+  // Unreadable entries keep their place (as level 0) so the ones after them stay where they were.
   for (auto node : doc.select_nodes("//*[local-name()='Map']")) {
     Player p;
-    if (ReadMap(node.node(), p)) out.push_back(p);
+    if (!ReadMap(node.node(), p)) p = Player{};
+    out.push_back(p);
+    if (out.size() > static_cast<size_t>(PlayerDataSerializer::kLevels)) break;
   }
   return out;
 }
@@ -195,9 +198,11 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
   std::vector<Player> rebuilt = *seed;
   std::vector<Player> readable = parsed ? *parsed : Salvage(stored);
   int carried = 0;
-  for (const auto& p : readable) {
-    if (p.Level < 1 || p.Level > static_cast<int>(rebuilt.size())) continue;
-    Player& dst = rebuilt[p.Level - 1];
+  for (size_t i = 0; i < readable.size() && i < rebuilt.size(); ++i) {
+    const Player& p = readable[i];
+    // An entry is believed only where the writer put it: at the place of its own level.
+    if (p.Level != static_cast<int>(i) + 1) continue;
+    Player& dst = rebuilt[i];
     dst.UnLocked = dst.UnLocked || p.UnLocked;
     dst.Stars = std::max(dst.Stars, std::clamp(p.Stars, 0, 3));
     dst.HightScore = std::max(dst.HightScore, p.HightScore);
