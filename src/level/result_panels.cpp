@@ -92,19 +92,19 @@ void WinUI::OnEnable() {
   score = MapLoader::score + timeBonus;
   scoreTxt = FormatN0(score);
   timeBonusTxt = FormatN0(timeBonus);
-  {
-    // The gems, the best score and the level's record land together: a player who closes the
-    // game on this panel keeps the whole win or, killed mid-write, none of it.
-    gf::PlayerPrefs::Batch together;
-    if (MapLoader::MapPlayer.HightScore < score) {
-      hiScoreTxt = FormatN0(score);
-      gf::PlayerPrefs::SetInt("Best", ClampToInt32(score));
-    } else {
-      hiScoreTxt = FormatN0(MapLoader::MapPlayer.HightScore);
-    }
+  if (MapLoader::MapPlayer.HightScore < score) {
+    hiScoreTxt = FormatN0(score);
+  } else {
+    hiScoreTxt = FormatN0(MapLoader::MapPlayer.HightScore);
+  }
+  // The gems, the best score and the level's record land together: a player who closes the
+  // game on this panel keeps the whole win or, killed mid-write, none of it.
+  const int64_t oldBest = MapLoader::MapPlayer.HightScore;
+  gf::PlayerPrefs::Transaction([&] {
+    if (oldBest < score) gf::PlayerPrefs::SetInt("Best", ClampToInt32(score));
     setStar(score);
     RecordWin();
-  }
+  });
   winRecorded = true;
   DataManager::WarnIfNotSaving();
 }

@@ -51,11 +51,10 @@ int ReadCount(const std::string& key, int def) {
     if (!t.empty() && ec == std::errc() && p == t.data() + t.size()) value = v;
   }
   const int repaired = value ? Add(0, *value) : def;
-  {
-    PlayerPrefs::Batch together;
+  PlayerPrefs::Transaction([&] {
     PlayerPrefs::SetString(key + "_BACKUP", original);
     PlayerPrefs::SetInt(key, repaired);
-  }
+  });
   gf::Log::Warning("<color=yellow>Stored \"" + key + "\" was not a whole number (\"" + original +
                    "\", kept under " + key + "_BACKUP); read as " + std::to_string(repaired) + "</color>");
   return repaired;

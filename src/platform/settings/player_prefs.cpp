@@ -19,8 +19,8 @@ struct PrefsState {
   PlayerPrefs::LogSink sink;
   bool onDisk = false;       // the store is the file, not the in-memory fallback
   bool writeFailed = false;  // a write since opening did not reach the disk
-  int batchDepth = 0;
-  bool batchOpen = false;    // the outermost Batch began a transaction
+  int transactionDepth = 0;
+  bool transactionFailed = false;
 };
 
 PrefsState& S() {
@@ -47,6 +47,7 @@ SettingsStore& Store() {
 
 void Failed(const char* what, const std::string& key) {
   S().writeFailed = true;
+  if (S().transactionDepth > 0) S().transactionFailed = true;
   Write(2, std::string("settings: ") + what + " '" + key + "' failed: " + S().store.lastError());
 }
 
@@ -80,8 +81,6 @@ bool PlayerPrefs::Open(const std::string& path) {
   auto& s = S();
   std::lock_guard lock(s.mu);
   s.writeFailed = false;
-  s.batchDepth = 0;
-  s.batchOpen = false;
   s.onDisk = s.store.Open(path, Write);
   if (s.onDisk) return true;
   std::error_code ec;
@@ -98,26 +97,6 @@ bool PlayerPrefs::IsSaving() {
   std::lock_guard lock(S().mu);
   Store();
   return S().onDisk && !S().writeFailed;
-}
-
-PlayerPrefs::Batch::Batch() {
-  auto& s = S();
-  s.mu.lock();  // held for the batch's life: nothing else writes in between
-  if (s.batchDepth++ == 0) s.batchOpen = Store().Begin();
-}
-
-PlayerPrefs::Batch::~Batch() {
-  auto& s = S();
-  if (--s.batchDepth == 0 && s.batchOpen) {
-    s.batchOpen = false;
-    if (s.writeFailed) {
-      // Part of it failed: keep the store as it was before the batch, whole.
-      s.store.Rollback();
-    } else if (!s.store.Commit()) {
-      Failed("committing", "a batch of writes");
-    }
-  }
-  s.mu.unlock();
 }
 
 void PlayerPrefs::Close() {
@@ -191,6 +170,43 @@ void PlayerPrefs::DeleteAll() {
 void PlayerPrefs::Save() {
   std::lock_guard lock(S().mu);
   if (!Store().Checkpoint()) Failed("saving", Store().path());
+}
+
+bool PlayerPrefs::Transaction(const std::function<void()>& body) {
+  auto& s = S();
+  std::lock_guard lock(s.mu);
+  if (s.transactionDepth > 0) {
+    ++s.transactionDepth;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{s.transactionDepth};
+    body();
+    return !s.transactionFailed;
+  }
+  SettingsStore& store = Store();
+  if (!store.Begin()) {
+    Write(2, "settings: starting a transaction failed: " + store.lastError());
+    return false;
+  }
+  s.transactionDepth = 1;
+  s.transactionFailed = false;
+  try {
+    body();
+  } catch (...) {
+    s.transactionDepth = 0;
+    store.Rollback();
+    throw;
+  }
+  s.transactionDepth = 0;
+  if (s.transactionFailed || !store.Commit()) {
+    if (!s.transactionFailed) Write(2, "settings: committing a transaction failed: " + store.lastError());
+    s.writeFailed = true;
+    store.Rollback();
+    s.transactionFailed = false;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace gf

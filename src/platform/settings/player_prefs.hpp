@@ -26,6 +26,11 @@ class PlayerPrefs {
   // Writes are already durable; this is the explicit checkpoint asked for after a switch change.
   static void Save();
 
+  // Runs body with all its writes in one commit: after a kill either all of them are on disk or
+  // none. A call inside another joins the outer one. If a write fails or body throws, every write
+  // of the outermost call is dropped (the exception goes on); true once committed.
+  static bool Transaction(const std::function<void()>& body);
+
   // Opens (or creates) the store at path, closing any open one. False when the file cannot be
   // used: a damaged one has already been moved aside and a fresh one failed too, or the disk or
   // folder refused it (the file is then left untouched). Play then goes on with a store kept in
@@ -35,15 +40,6 @@ class PlayerPrefs {
   // in-memory fallback, or once a write failed.
   static bool IsSaving();
 
-  // Writes made while a Batch lives are committed together when the outermost one ends: all
-  // of them reach the disk or none does (a win and its gems, say).
-  class Batch {
-   public:
-    Batch();
-    ~Batch();
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-  };
   static void Close();
   static bool IsOpen();
   static std::string Path();  // the open store's file, or empty

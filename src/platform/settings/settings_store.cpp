@@ -292,24 +292,6 @@ std::optional<SettingsStore::Kind> SettingsStore::KindOf(const std::string& key)
   return Kind(k);
 }
 
-bool SettingsStore::Begin() {
-  std::string why;
-  return db_ && Exec(db_, "BEGIN IMMEDIATE", why);
-}
-
-bool SettingsStore::Commit() {
-  if (!db_) return false;
-  std::string why;
-  if (Exec(db_, "COMMIT", why)) return true;
-  Rollback();
-  return false;
-}
-
-void SettingsStore::Rollback() {
-  std::string why;
-  if (db_ && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK", why);
-}
-
 std::optional<float> SettingsStore::GetFloat(const std::string& key) {
   sqlite3_stmt* st = Find(key, Kind::Float);
   if (!st) return std::nullopt;
@@ -359,6 +341,21 @@ bool SettingsStore::Delete(const std::string& key) {
 }
 
 bool SettingsStore::DeleteAll() { return clear_ && Step(clear_); }
+
+bool SettingsStore::Begin() {
+  std::string why;
+  return db_ && Exec(db_, "BEGIN IMMEDIATE", why);
+}
+
+bool SettingsStore::Commit() {
+  std::string why;
+  return db_ && Exec(db_, "COMMIT", why);
+}
+
+void SettingsStore::Rollback() {
+  std::string why;
+  if (db_ && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK", why);
+}
 
 bool SettingsStore::Checkpoint() {
   if (!db_) return false;

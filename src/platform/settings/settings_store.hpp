@@ -44,12 +44,6 @@ class SettingsStore {
   // The kind a key is stored with, or nothing when absent.
   std::optional<Kind> KindOf(const std::string& key);
 
-  // Writes between Begin and Commit land together or not at all. False when the store refused;
-  // Commit rolls back what it cannot commit.
-  bool Begin();
-  bool Commit();
-  void Rollback();
-
   // True once the write is committed to disk.
   bool SetInt(const std::string& key, int value);
   bool SetFloat(const std::string& key, float value);
@@ -58,6 +52,11 @@ class SettingsStore {
   bool DeleteAll();
   // Folds the write-ahead log into the main file.
   bool Checkpoint();
+  // One commit for several writes: between Begin and Commit a write returns true once staged,
+  // and nothing of it is on disk until Commit returns true. Rollback drops what was staged.
+  bool Begin();
+  bool Commit();
+  void Rollback();
 
   // The last SQLite error text.
   std::string lastError() const;
