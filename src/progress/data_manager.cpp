@@ -42,13 +42,7 @@ int ReadCount(const std::string& key, int def) {
     if (std::isfinite(f)) value = static_cast<int64_t>(std::clamp<double>(std::trunc(double(f)), -9e18, 9e18));
   } else {
     original = PlayerPrefs::GetString(key);
-    std::string_view t = original;
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
-    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (!t.empty() && ec == std::errc() && p == t.data() + t.size()) value = v;
+    if (auto v = DataManager::ParseCount(original)) value = *v;
   }
   const int repaired = value ? Add(0, *value) : def;
   PlayerPrefs::Transaction([&] {
@@ -84,6 +78,18 @@ void DataManager::OnEnable() {
   PlayerPrefs::SetInt("MUSIC", 1);
   PlayerPrefs::SetInt("SOUND", 1);
   PlayerPrefs::SetInt("fecisrtimeeddfdfdlaudnch", 1);
+}
+
+std::optional<int> DataManager::ParseCount(std::string_view t) {
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || p != t.data() + t.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) return t.front() == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  if (ec != std::errc()) return std::nullopt;
+  return Add(0, v);
 }
 
 void DataManager::WarnIfNotSaving() {

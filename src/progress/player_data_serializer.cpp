@@ -75,6 +75,10 @@ std::vector<Player> Salvage(const std::string& text) {
 // A stored record the game can use as it is: one entry per level in level order, grades within
 // their range, and each level's map the one the game ships for it.
 bool Usable(const std::vector<Player>& record, const std::vector<Player>& seed, std::string& why) {
+  if (static_cast<int>(seed.size()) != PlayerDataSerializer::kLevels) {
+    why = "no shipped record to check against";
+    return false;
+  }
   if (static_cast<int>(record.size()) != PlayerDataSerializer::kLevels) {
     why = std::to_string(record.size()) + " entries";
     return false;
@@ -167,6 +171,38 @@ void PlayerDataSerializer::Update(int lv, const Player& map) {
   SavePref();
 }
 
+std::optional<std::vector<Player>> PlayerDataSerializer::Repair(const std::string& stored,
+                                                                const std::vector<Player>& seed, std::string& why,
+                                                                int& carried) {
+  carried = 0;
+  auto parsed = Parse(stored);
+  why = parsed ? "" : stored.empty() ? "missing" : "not a record";
+  if (parsed && Usable(*parsed, seed, why)) return std::nullopt;
+  return Rebuild(stored, parsed, seed, carried);
+}
+
+std::vector<Player> PlayerDataSerializer::Rebuild(const std::string& stored,
+                                                  const std::optional<std::vector<Player>>& parsed,
+                                                  const std::vector<Player>& seed, int& carried) {
+  std::vector<Player> rebuilt = seed;
+  std::vector<Player> readable = parsed ? *parsed : Salvage(stored);
+  carried = 0;
+  for (size_t i = 0; i < readable.size() && i < rebuilt.size(); ++i) {
+    const Player& p = readable[i];
+    // An entry is believed only where the writer put it: at the place of its own level.
+    if (p.Level != static_cast<int>(i) + 1) continue;
+    Player& dst = rebuilt[i];
+    dst.UnLocked = dst.UnLocked || p.UnLocked;
+    dst.Stars = std::max(dst.Stars, std::clamp(p.Stars, 0, 3));
+    dst.HightScore = std::max(dst.HightScore, p.HightScore);
+    ++carried;
+  }
+  // Whatever was won opens the level after it, as a recorded win would have.
+  for (size_t i = 0; i + 1 < rebuilt.size(); ++i)
+    if (rebuilt[i].Stars > 0) rebuilt[i + 1].UnLocked = true;
+  return rebuilt;
+}
+
 std::vector<Player> PlayerDataSerializer::EnsureRecord() {
   const std::string key = "DATA";
   auto seedText = gf::Resources::LoadText(kSeedResource);
@@ -195,24 +231,12 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
       if (!IsMapName(p.Name)) p.Name.clear();
     return *parsed;
   }
-  std::vector<Player> rebuilt = *seed;
-  std::vector<Player> readable = parsed ? *parsed : Salvage(stored);
   int carried = 0;
-  for (size_t i = 0; i < readable.size() && i < rebuilt.size(); ++i) {
-    const Player& p = readable[i];
-    // An entry is believed only where the writer put it: at the place of its own level.
-    if (p.Level != static_cast<int>(i) + 1) continue;
-    Player& dst = rebuilt[i];
-    dst.UnLocked = dst.UnLocked || p.UnLocked;
-    dst.Stars = std::max(dst.Stars, std::clamp(p.Stars, 0, 3));
-    dst.HightScore = std::max(dst.HightScore, p.HightScore);
-    ++carried;
-  }
-  // Whatever was won opens the level after it, as a recorded win would have.
-  for (size_t i = 0; i + 1 < rebuilt.size(); ++i)
-    if (rebuilt[i].Stars > 0) rebuilt[i + 1].UnLocked = true;
-  if (!stored.empty()) gf::PlayerPrefs::SetString(kBackupKey, stored);
-  gf::PlayerPrefs::SetString(key, ToXml(rebuilt, key));
+  std::vector<Player> rebuilt = Rebuild(stored, parsed, *seed, carried);
+  gf::PlayerPrefs::Transaction([&] {
+    if (!stored.empty()) gf::PlayerPrefs::SetString(kBackupKey, stored);
+    gf::PlayerPrefs::SetString(key, ToXml(rebuilt, key));
+  });
   gf::Log::Warning("<color=yellow>Level record " +
                    (stored.empty() ? std::string("was missing") : "was damaged (" + why + "; kept under DATA_BACKUP)") +
                    "; rebuilt from the shipped record with " + std::to_string(carried) +
