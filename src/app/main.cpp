@@ -13,6 +13,7 @@
 #include "app/script_driver.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
+#include "board/map_loader.hpp"
 #include "engine/report.hpp"
 #include "platform/system/system_services.hpp"
 
@@ -99,7 +100,13 @@ int Run(AppOptions& o) {
   }
 
   int64_t frames = 0;
+  std::string refused;
   while (!display.quitRequested() && !system.quitRequested()) {
+    // Headless runs are for tests and bots: a level that cannot be played ends the run as a failure.
+    if (headless && !MapLoader::refusedLevel.empty()) {
+      refused = MapLoader::refusedLevel;
+      break;
+    }
     if (o.frames && frames >= *o.frames) break;
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
@@ -122,6 +129,10 @@ int Run(AppOptions& o) {
     code = 3;
   }
 
+  if (!refused.empty()) {
+    std::fprintf(stderr, "gemfall: this level cannot be played: %s\n", refused.c_str());
+    code = 1;
+  }
   if (!o.screenshotPath.empty()) {
     if (display.SaveScreenshot(o.screenshotPath)) {
       gf::Log::Info("screenshot saved: " + o.screenshotPath);

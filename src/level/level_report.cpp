@@ -4,6 +4,7 @@
 #include "engine/report.hpp"
 #include "level/menu.hpp"
 #include "level/result_panels.hpp"
+#include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
 #include "progress/player_data_serializer.hpp"
 
@@ -39,12 +40,14 @@ nlohmann::ordered_json LevelReport() {
   int nextLevel = MapLoader::MapPlayer.Level + 1;
   j["nextLevelOpen"] = MapLoader::Mode == 1 && nextLevel <= static_cast<int>(maps.size()) &&
                        maps[nextLevel - 1].UnLocked;
+  // Whether this run's settings reached the disk: false when the data folder refused them.
+  j["saved"] = gf::PlayerPrefs::IsSaving();
   return j;
 }
 
 void RegisterLevelReport() {
   for (const char* field : {"mode", "level", "score", "won", "lost", "timeLeft", "gems", "stars",
-                            "levelBestScore", "classicHighScore", "nextLevelOpen"}) {
+                            "levelBestScore", "classicHighScore", "nextLevelOpen", "saved"}) {
     std::string name = field;
     gf::Report::Set(name, [name] { return LevelReport()[name]; });
   }
