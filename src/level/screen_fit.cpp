@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/render/canvas_space.hpp"
+#include "engine/ui/widget.hpp"
+
 ScreenFitter* ScreenFitter::Add(std::function<void()> layout) {
   auto* f = gf::GameObject::Create("ScreenFitter")->AddComponent<ScreenFitter>();
   f->layout = std::move(layout);
@@ -47,8 +50,14 @@ std::vector<Button> Buttons() {
     // Jewels and cells are the board's own; the board is measured as one rectangle.
     if (o->name.find("Jewel") != std::string::npos || o->name == "Cell") continue;
     for (auto& c : o->components()) {
-      auto* t = dynamic_cast<gf::TouchArea2D*>(c.get());
-      if (t && t->isActiveAndEnabled()) out.push_back({o.get(), FromWorld(WorldOf(*t))});
+      if (auto* t = dynamic_cast<gf::TouchArea2D*>(c.get()); t && t->isActiveAndEnabled())
+        out.push_back({o.get(), FromWorld(WorldOf(*t))});
+      // Canvas buttons: anything on the UI canvas that takes a press.
+      if (auto* w = dynamic_cast<gf::ui::Widget*>(c.get()); w && w->visibleOnCanvas() && w->WantsPress()) {
+        const gf::Rect r = w->rect();
+        const float k = gf::CanvasSpace::scale();
+        out.push_back({o.get(), {r.x * k, r.y * k, r.w * k, r.h * k}});
+      }
     }
   }
   return out;
