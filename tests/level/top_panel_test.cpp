@@ -153,7 +153,7 @@ TEST_F(TopPanel, BoosterPanelChoosesOneButtonAndFreesThemAll) {
   DataManager::Instance->AddCoins(1000);
   menu->CheckForActiveAllItem();
   for (int j = 0; j < Menu::kBoosters; ++j) EXPECT_TRUE(menu->btnUsable[j] && !menu->effectShown[j]);
-  EXPECT_EQ(menu->_coinInPaused, "YOUR GEMS: " + std::to_string(Coins()));
+  EXPECT_EQ(menu->_coinInPaused, "YOUR GEMS: " + FormatN0(Coins()));
   EXPECT_EQ(Menu::buyIAP, 0);
 }
 
