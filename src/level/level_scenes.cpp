@@ -107,7 +107,9 @@ gf::GameObject* Panel(const char* name, const char* art, const char* title,
   for (size_t i = 0; i < buttons.size(); ++i) {
     const float x = 300 + (static_cast<float>(i) - (static_cast<float>(buttons.size()) - 1) / 2) * 165;
     auto* b = Art(card, buttons[i].first, OnCard(x, 585), buttons[i].second, {1.3f, 1.3f}, kPanelOrder + 2);
-    b->AddComponent<gf::TouchArea2D>()->size = {1.3f, 1.3f};
+    auto* area = b->AddComponent<gf::TouchArea2D>();
+    area->size = {1.3f, 1.3f};
+    area->action = "Clicked" + std::string(buttons[i].first) + "Btn";
     std::string label = buttons[i].first;
     if (label == "Restart") label = "Retry";
     for (auto& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -224,7 +226,9 @@ void BuildTopPanel(gf::GameObject* top, Menu* menu, TopPanelView* view, gf::Game
   view->gems = Styled(gems, "CoinInMain", {0.15f, 0, 0}, "", 0.32f, kHudOrder + 7, kGoldText);
 
   auto* pause = Art(top, "PauseBtn", {3.0f, 0.1f, -0.1f}, "art/buttons/pause", {0.95f, 0.95f}, kHudOrder + 6);
-  pause->AddComponent<gf::TouchArea2D>()->size = {0.95f, 0.95f};
+  auto* pauseArea = pause->AddComponent<gf::TouchArea2D>();
+  pauseArea->size = {0.95f, 0.95f};
+  pauseArea->action = "ClickedPause";
 
   // The tip line, on a ribbon just under the band.
   auto* tipObj = gf::GameObject::Create("InfortutTxt", top);
@@ -364,7 +368,9 @@ void AddBackdrop(const std::string& sprite) {
 // The back button in the top-left corner.
 void AddBackButton(const char* sprite) {
   auto* b = Art(nullptr, "BackBtn", {0, 0, -2}, sprite, {0.7f, 0.7f}, 30);
-  b->AddComponent<gf::TouchArea2D>()->size = {0.7f, 0.7f};
+  auto* area = b->AddComponent<gf::TouchArea2D>();
+  area->size = {0.7f, 0.7f};
+  area->action = "ClickedBackBtn";
 }
 
 // Page dots centred under the strip, with an arrow on each side that shows there is more.
@@ -377,7 +383,11 @@ void AddDots(SelectionTouch* touch, int n) {
   const float side = static_cast<float>(n - 1) / 2 * 0.45f + 0.6f;
   touch->prevArrow = Art(nullptr, "PrevPage", {-side, 0, -1}, "art/ui/arrow_left", {0.6f, 0.6f}, 20);
   touch->nextArrow = Art(nullptr, "NextPage", {side, 0, -1}, "art/ui/arrow_right", {0.6f, 0.6f}, 20);
-  for (gf::GameObject* a : {touch->prevArrow, touch->nextArrow}) a->AddComponent<gf::TouchArea2D>()->size = {0.8f, 0.8f};
+  for (gf::GameObject* a : {touch->prevArrow, touch->nextArrow}) {
+    auto* area = a->AddComponent<gf::TouchArea2D>();
+    area->size = {0.8f, 0.8f};
+    area->action = a == touch->prevArrow ? "PreviousPage" : "NextPage";
+  }
   auto* note = Styled(nullptr, "LockNote", {0, 0, -1.5f}, "", 0.3f, 25, gf::Color::White());
   touch->lockNote = note;
   note->gameObject()->SetActive(false);
