@@ -10,6 +10,7 @@
 
 #include "app/command_line.hpp"
 #include "app/game_start.hpp"
+#include "app/installed_data.hpp"
 #include "app/script_driver.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
@@ -53,6 +54,7 @@ int Run(AppOptions& o) {
   gf::Log::ParseLevel(o.logLevel, level);
   gf::Log::SetLevel(level);
   gf::Log::SetFile((std::filesystem::path(gf::Paths::DataDir()) / "gemfall.log").string());
+  UseInstalledData();
   if (o.seed) gf::Random::InitState(*o.seed);
   if (o.configPath.empty())
     if (const char* env = std::getenv("GEMFALL_CONFIG"); env && *env) o.configPath = env;
