@@ -11,6 +11,7 @@
 #include "app/command_line.hpp"
 #include "app/game_start.hpp"
 #include "app/installed_data.hpp"
+#include "app/window_placement.hpp"
 #include "app/script_driver.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
@@ -76,6 +77,7 @@ int Run(AppOptions& o) {
     return 1;
   }
   if (!StartGame(o)) return 1;
+  RestoreWindowPlacement(display.video(), o.windowGiven);
 
   const bool headless = o.backend == AppOptions::Backend::Headless;
   auto& world = gf::World::Get();
@@ -134,6 +136,7 @@ int Run(AppOptions& o) {
   }
   if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
   std::fflush(stdout);
+  SaveWindowPlacement(display.video());
   display.Close();
   return code;
 }

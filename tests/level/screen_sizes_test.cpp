@@ -241,6 +241,21 @@ TEST_F(WindowResize, LevelFollowsTheWindowSize) {
   }
   // The top panel was laid out again for the new width, not left at the old one.
   EXPECT_NE(ScreenRectOf("TopPanel/Rim").w, topWidthBefore);
+  // F11: fullscreen on the whole desktop, and back.
+  const int before = gf::Screen::width;
+  display.video()->ToggleFullscreen();
+  for (int i = 0; i < 300 && gf::Screen::width == before; ++i) {
+    gf::World::Get().RunFrame(1.0 / 60);
+    SDL_Delay(1);
+  }
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_NE(gf::Screen::width, before);
+  ExpectFits("fullscreen " + std::to_string(gf::Screen::width) + "x" + std::to_string(gf::Screen::height), true);
+  display.video()->ToggleFullscreen();
+  for (int i = 0; i < 300 && gf::Screen::width != before; ++i) {
+    gf::World::Get().RunFrame(1.0 / 60);
+    SDL_Delay(1);
+  }
   Menu::Find()->OpenPause();
   for (int i = 0; i < 40; ++i) gf::World::Get().RunFrame(1.0 / 60);
   ExpectFits("pause in a window of 360x960", true);
