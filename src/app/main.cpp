@@ -10,6 +10,8 @@
 
 #include "app/command_line.hpp"
 #include "app/game_start.hpp"
+#include "app/installed_data.hpp"
+#include "app/window_placement.hpp"
 #include "app/script_driver.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
@@ -54,6 +56,7 @@ int Run(AppOptions& o) {
   gf::Log::ParseLevel(o.logLevel, level);
   gf::Log::SetLevel(level);
   gf::Log::SetFile((std::filesystem::path(gf::Paths::DataDir()) / "gemfall.log").string());
+  UseInstalledData();
   if (o.seed) gf::Random::InitState(*o.seed);
   if (o.configPath.empty())
     if (const char* env = std::getenv("GEMFALL_CONFIG"); env && *env) o.configPath = env;
@@ -75,6 +78,7 @@ int Run(AppOptions& o) {
     return 1;
   }
   if (!StartGame(o)) return 1;
+  RestoreWindowPlacement(display.video(), o.windowGiven);
 
   const bool headless = o.backend == AppOptions::Backend::Headless;
   auto& world = gf::World::Get();
@@ -143,6 +147,7 @@ int Run(AppOptions& o) {
   }
   if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
   std::fflush(stdout);
+  SaveWindowPlacement(display.video());
   display.Close();
   return code;
 }
