@@ -38,6 +38,9 @@ class VideoSystem {
   virtual Renderer* renderer() = 0;
   // Shows the frame drawn since the last call.
   virtual void Present() = 0;
+  // In place of Present when nothing changed: waits as long as a present would (until the
+  // next refresh), returning early when input arrives, so idle frames cost next to nothing.
+  virtual void Idle() {}
   // Real seconds the next frame stands for: fixed for null and offscreen, measured for a window.
   virtual double NextFrameSeconds() = 0;
   virtual void ToggleFullscreen() {}
