@@ -10,6 +10,7 @@
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
 #include "engine/report.hpp"
+#include "platform/video/sdl/art_disk_cache.hpp"
 #include "platform/system/system_services.hpp"
 
 namespace {
@@ -37,6 +38,7 @@ int Run(AppOptions& o) {
   vo.width = o.windowWidth;
   vo.height = o.windowHeight;
   vo.keepFrames = !o.screenshotPath.empty();
+  vo.artCacheDir = gf::video::DefaultArtCacheDir();
   gf::Display display;
   std::string error;
   if (!display.Open(KindOf(o.backend), vo, &error)) {

@@ -18,6 +18,7 @@ struct VideoOptions {
   std::string title = "Gemfall";
   double fixedStep = 1.0 / 60;  // frame length of the null and offscreen backends
   bool keepFrames = false;      // window: keep a copy of each frame for a screenshot
+  std::string artCacheDir;      // where rasterised pictures are kept between runs; empty: nowhere
 };
 
 class VideoSystem {

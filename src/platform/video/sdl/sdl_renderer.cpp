@@ -244,6 +244,18 @@ int SdlRenderer::LineHeight(FontFace face, int pixelSize) {
   return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
+bool SdlRenderer::Outside(float x0, float y0, float x1, float y1) const {
+  // Drawing wholly outside the output or the clip changes no pixel, so it is not recorded.
+  float left = 0, top = 0, right = float(outW_), bottom = float(outH_);
+  if (clipped_) {
+    left = std::max(left, float(clip_.x));
+    top = std::max(top, float(clip_.y));
+    right = std::min(right, float(clip_.x + clip_.w));
+    bottom = std::min(bottom, float(clip_.y + clip_.h));
+  }
+  return x1 <= left || y1 <= top || x0 >= right || y0 >= bottom;
+}
+
 SdlRenderer::Command& SdlRenderer::Record(Command::Kind kind) {
   Command& c = rec_.commands.emplace_back();
   c.kind = kind;
@@ -262,6 +274,16 @@ void SdlRenderer::DrawImage(const Texture& texture, const PxRect& src, const PxR
   SDL_Rect s{int(std::floor(src.x + 0.5f)), int(std::floor(src.y + 0.5f)), int(std::floor(src.w + 0.5f)),
              int(std::floor(src.h + 0.5f))};
   if (s.w <= 0 || s.h <= 0) return;
+  if (angle == 0) {
+    if (Outside(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return;
+  } else {
+    // Turned about the pivot: within the circle through the farthest corner.
+    float px = dst.x + pivot.x, py = dst.y + pivot.y;
+    float dx = std::max(std::fabs(pivot.x), std::fabs(dst.w - pivot.x));
+    float dy = std::max(std::fabs(pivot.y), std::fabs(dst.h - pivot.y));
+    float radius = std::sqrt(dx * dx + dy * dy) + 1;
+    if (Outside(px - radius, py - radius, px + radius, py + radius)) return;
+  }
   Command& c = Record(Command::Kind::Copy);
   c.tex = static_cast<const SdlTexture&>(texture).shared_from_this();
   c.src = s;
@@ -274,6 +296,14 @@ void SdlRenderer::DrawImage(const Texture& texture, const PxRect& src, const PxR
 
 void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) {
   if (vertices.size() < 3) return;
+  float x0 = vertices[0].pos.x, y0 = vertices[0].pos.y, x1 = x0, y1 = y0;
+  for (const Vertex& v : vertices) {
+    x0 = std::min(x0, v.pos.x);
+    y0 = std::min(y0, v.pos.y);
+    x1 = std::max(x1, v.pos.x);
+    y1 = std::max(y1, v.pos.y);
+  }
+  if (Outside(x0 - 1, y0 - 1, x1 + 1, y1 + 1)) return;
   Command& c = Record(Command::Kind::Geometry);
   if (texture) c.tex = static_cast<const SdlTexture*>(texture)->shared_from_this();
   c.first = uint32_t(rec_.vertices.size());
@@ -405,15 +435,17 @@ bool SdlRenderer::BuildLayer(size_t commands) {
 
 void SdlRenderer::BeginFrame() {
   ++frame_;
+  outW_ = outputWidth();
+  outH_ = outputHeight();
   rec_.Clear();
   clipped_ = false;
 }
 
 bool SdlRenderer::EndFrame() {
   stats_ = {};
-  rec_.width = outputWidth();
-  rec_.height = outputHeight();
-  const bool sameOutput = !invalid_ && rec_.width == shown_.width && rec_.height == shown_.height;
+  rec_.width = outW_;
+  rec_.height = outH_;
+  const bool sameOutput = reuse_ && !invalid_ && rec_.width == shown_.width && rec_.height == shown_.height;
   size_t common = 0;
   if (sameOutput) {
     const size_t n = std::min(rec_.commands.size(), shown_.commands.size());
@@ -430,7 +462,7 @@ bool SdlRenderer::EndFrame() {
   // The commands every frame starts with alike (backdrop, washes, cells) are drawn once into a
   // layer and copied whole each frame. A prefix is cached once it has held for a few frames; if
   // cached layers keep breaking soon after they are made, the next waits longer.
-  constexpr size_t kMinLayer = 3;
+  constexpr size_t kMinLayer = 2;
   const bool opaqueStart = !rec_.commands.empty() && rec_.commands[0].kind == Command::Kind::Clear;
   if (layerLength_ > 0 && (common < layerLength_ || !opaqueStart)) {
     layerPatience_ = frame_ - layerBuiltAt_ < 30 ? std::min(layerPatience_ * 2, 64) : 2;
@@ -438,8 +470,10 @@ bool SdlRenderer::EndFrame() {
   }
   const size_t stable = std::min(common, lastCommon_);
   lastCommon_ = common;
-  if (layerLength_ == 0 && opaqueStart && stable >= kMinLayer && sameOutput &&
-      frame_ - layerBuiltAt_ >= layerPatience_ && SDL_RenderTargetSupported(r_)) {
+  // A layer is made, or remade longer when more of the frame has held still since.
+  const bool worth = layerLength_ == 0 ? stable >= kMinLayer : stable >= layerLength_ + 2 * kMinLayer;
+  if (worth && opaqueStart && sameOutput && frame_ - layerBuiltAt_ >= layerPatience_ &&
+      SDL_RenderTargetSupported(r_)) {
     if (!BuildLayer(stable)) layerLength_ = 0;
   }
   if (layerLength_ > 0) {

@@ -62,6 +62,8 @@ class SdlRenderer : public Renderer {
   FrameStats lastFrameStats() const override { return stats_; }
   bool SaveLastFrame(const std::string& pngPath) override;
 
+  // Off: every frame is drawn whole, as if nothing were ever the same (for measuring).
+  void SetReuse(bool on) { reuse_ = on; }
   // Where rasterised SVGs are kept between runs; empty keeps them in memory only.
   void SetArtCacheDir(std::string dir) { disk_ = ArtDiskCache(std::move(dir)); }
 
@@ -111,6 +113,7 @@ class SdlRenderer : public Renderer {
   };
   static bool Same(const Command& a, const Frame& fa, const Command& b, const Frame& fb);
   Command& Record(Command::Kind kind);
+  bool Outside(float x0, float y0, float x1, float y1) const;
   void Run(const Frame& f, size_t from, size_t to);
   bool BuildLayer(size_t commands);
 
@@ -132,8 +135,10 @@ class SdlRenderer : public Renderer {
   std::unordered_map<std::string, int64_t> asked_;
   Frame rec_{}, shown_{};  // being recorded, and on screen
   SDL_Rect clip_{};
+  int outW_ = 0, outH_ = 0;  // output size at the frame's start
   bool clipped_ = false;
   bool invalid_ = true;
+  bool reuse_ = true;
   FrameStats stats_;
   // The lower part of the picture that stayed the same frame after frame, drawn once.
   SDL_Texture* layer_ = nullptr;
