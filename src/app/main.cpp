@@ -2,11 +2,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.hpp"
 #include "app/game_start.hpp"
+#include "app/script_driver.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
 #include "engine/report.hpp"
@@ -24,6 +28,26 @@ gf::video::VideoKind KindOf(AppOptions::Backend b) {
   return gf::video::VideoKind::Null;
 }
 
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return !in.bad();
+}
+
+// Does any line of the script ask for a picture? Then the window keeps its frames.
+bool WantsPictures(const std::string& script) {
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string verb;
+    if (words >> verb && verb == "screenshot") return true;
+  }
+  return false;
+}
+
 int Run(AppOptions& o) {
   if (!o.dataDir.empty()) gf::Paths::SetDataDir(o.dataDir);
   gf::LogLevel level = gf::LogLevel::Info;
@@ -37,7 +61,12 @@ int Run(AppOptions& o) {
   gf::video::VideoOptions vo;
   vo.width = o.windowWidth;
   vo.height = o.windowHeight;
-  vo.keepFrames = !o.screenshotPath.empty();
+  std::string scriptText;
+  if (!o.scriptPath.empty() && !ReadFile(o.scriptPath, scriptText)) {
+    std::fprintf(stderr, "gemfall: cannot read the script %s\n", o.scriptPath.c_str());
+    return 2;
+  }
+  vo.keepFrames = !o.screenshotPath.empty() || WantsPictures(scriptText);
   vo.artCacheDir = gf::video::DefaultArtCacheDir();
   gf::Display display;
   std::string error;
@@ -51,22 +80,56 @@ int Run(AppOptions& o) {
   const bool headless = o.backend == AppOptions::Backend::Headless;
   auto& world = gf::World::Get();
   auto& system = gf::System::Get();
+  int code = 0;
+
+  // The script's steps are checked once the game has added its own verbs.
+  std::unique_ptr<ScriptDriver> script;
+  if (!o.scriptPath.empty()) {
+    ScriptParse parsed = ParseScript(scriptText);
+    if (!parsed.ok()) {
+      std::fprintf(stderr, "gemfall: script:%s\n", parsed.error.c_str());
+      if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
+      display.Close();
+      return 3;
+    }
+    script = std::make_unique<ScriptDriver>(std::move(parsed.lines));
+    // Script input joins the backend's, so it takes the same path as a mouse or keyboard.
+    world.pollInput = [base = world.pollInput, s = script.get()] {
+      if (base) base();
+      s->Feed();
+    };
+  }
+
   int64_t frames = 0;
   while (!display.quitRequested() && !system.quitRequested()) {
     if (o.frames && frames >= *o.frames) break;
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
+    if (script && script->finished()) break;
     world.RunFrame(display.NextFrameSeconds());
     ++frames;
+    if (script)
+      if (auto path = script->TakeScreenshotRequest()) {
+        const bool saved = display.SaveScreenshot(*path);
+        if (saved) gf::Log::Info("screenshot saved: " + *path);
+        script->ScreenshotDone(saved);
+      }
+  }
+  if (script && !script->finished()) {
+    std::fprintf(stderr, "gemfall: the run ended before the script did\n");
+    code = 3;
+  }
+  if (script && script->failed()) {
+    std::fprintf(stderr, "gemfall: %s\n", script->failure().c_str());
+    code = 3;
   }
 
-  int code = 0;
   if (!o.screenshotPath.empty()) {
     if (display.SaveScreenshot(o.screenshotPath)) {
       gf::Log::Info("screenshot saved: " + o.screenshotPath);
     } else {
       gf::Log::Error("could not save the screenshot " + o.screenshotPath);
-      code = 1;
+      if (code == 0) code = 1;
     }
   }
   if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
