@@ -17,6 +17,7 @@
 #include "engine/render/display.hpp"
 #include "board/map_loader.hpp"
 #include "engine/report.hpp"
+#include "platform/video/sdl/art_disk_cache.hpp"
 #include "platform/system/system_services.hpp"
 
 namespace {
@@ -70,6 +71,7 @@ int Run(AppOptions& o) {
     return 2;
   }
   vo.keepFrames = !o.screenshotPath.empty() || WantsPictures(scriptText);
+  vo.artCacheDir = gf::video::DefaultArtCacheDir();
   gf::Display display;
   std::string error;
   if (!display.Open(KindOf(o.backend), vo, &error)) {
