@@ -1,6 +1,7 @@
 #include "app/input_tape.hpp"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -26,7 +27,7 @@ bool ReadDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size();
+  return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 bool ReadInt(const std::string& s, int64_t& out) {

@@ -24,6 +24,7 @@ constexpr double kLayer = 1.0;
 constexpr double kEmptied = 1.5;
 constexpr double kOverlay = 2.0;
 constexpr double kStarStep = 8.0;
+constexpr double kLastCells = 10.0;  // emptying every cell left calls the star
 constexpr double kBombMade = 3.0;
 constexpr double kType9Made = 5.0;
 constexpr double kFired = 1.0;
@@ -92,6 +93,13 @@ double Value(const std::set<Key>& cleared, int made, const BotClock& clock) {
     }
   }
   v += kOverlay * double(overlays.size()) + CellsValue(area);
+  if (MapLoader::Mode == 1 && MapLoader::CellNotEmpty > 0 && !MapLoader::Starwin) {
+    int emptied = 0;
+    for (const std::set<Key>* w : {&cleared, static_cast<const std::set<Key>*>(&area)})
+      for (auto [x, y] : *w)
+        if (const Cell* c = CellScript::CellAt(x, y); c && c->Type == 1 && !c->isEmpty) ++emptied;
+    if (emptied >= MapLoader::CellNotEmpty) v += kLastCells;
+  }
   if (made == 4) v += kBombMade;
   if (made >= 5) v += kType9Made;
   // The star falls one row for every cleared position below it in its column.
@@ -104,6 +112,14 @@ double Value(const std::set<Key>& cleared, int made, const BotClock& clock) {
   }
   if (lowest < board::kRows) v += kLowRow * double(board::kRows - 1 - lowest);
   return v;
+}
+
+// A swap that trades the star with the jewel below it brings the star down a row by itself.
+double StarSwap(const Jewel* a, const Jewel* b) {
+  const Jewel* star = MapLoader::starwin.get();
+  if (!star || !MapLoader::Starwin || (a != star && b != star)) return 0;
+  const Jewel* other = a == star ? b : a;
+  return Ix(other->PosMap.x) == Ix(star->PosMap.x) && other->PosMap.y < star->PosMap.y ? kStarStep : 0;
 }
 
 bool Usable(const Jewel* j) { return j && !j->isDestroy && !j->isMove; }
@@ -139,7 +155,7 @@ bool Try(Jewel* a, Jewel* b, const BotClock& clock, BotSwap& out) {
   out.a = a->PosMap;
   out.b = b->PosMap;
   out.cleared = int(cleared.size());
-  out.value = Value(cleared, made, clock);
+  out.value = Value(cleared, made, clock) + StarSwap(a, b);
   return true;
 }
 
