@@ -194,7 +194,7 @@ def _sprint(rows, rng, gap_columns, least):
 # Sprint boards: every tenth level is a small board for a short clock, rows kept by the clock.
 # Each world has its own outline: a straight band, a band open in the middle, open at the sides.
 SPRINT_SHAPES = {
-    "band": lambda rows, rng: _sprint(rows, rng, (0, 1, 2, 3), 0),
+    "band": lambda rows, rng: _sprint(rows, rng, (), 0),
     "cup": lambda rows, rng: _sprint(rows, rng, (2, 3), 1),
     "tower": lambda rows, rng: _sprint(rows, rng, (0, 1), 1),
 }
@@ -405,8 +405,13 @@ def plan(recipe, level, rng):
                 "min_cells": sp["min_cells"], "intro": ""}
     c = recipe["curve"]
     shaped = rng.random() < curve(c["shaped"], level)
+    # The world's shapes are listed from easy to hard; a window of three slides along them as
+    # the world goes on.
+    shapes = wr["shapes"]
+    t = ((level - 1) % LEVELS_PER_WORLD) / (LEVELS_PER_WORLD - 1)
+    first = min(len(shapes) - 3, int(t * (len(shapes) - 2))) if len(shapes) > 3 else 0
     lo, hi = steps(recipe["layers"], level)
-    return {"shape": rng.choice(wr["shapes"]) if shaped else "full", "sprint_rows": None,
+    return {"shape": rng.choice(shapes[first:first + 3]) if shaped else "full", "sprint_rows": None,
             "layers": [lo, hi], "heavy": curve(c["heavy"], level), "look": rng.choice(wr["layer_looks"]),
             "locks": curve(c["locks"], level), "lock_count": None, "lock_rows": steps(recipe["lock_rows"], level),
             "ice": curve(c["ice"], level), "ice_count": None, "thick": curve(c["thick"], level),
