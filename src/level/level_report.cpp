@@ -1,8 +1,12 @@
 #include "level/level_report.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "board/jewel.hpp"
 #include "board/map_loader.hpp"
+#include "board/touch.hpp"
 #include "engine/report.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/menu.hpp"
@@ -51,17 +55,15 @@ nlohmann::ordered_json LevelReport() {
   int nextLevel = MapLoader::MapPlayer.Level + 1;
   j["nextLevelOpen"] = MapLoader::Mode == 1 && nextLevel <= static_cast<int>(maps.size()) &&
                        maps[nextLevel - 1].UnLocked;
-  // Whether this run's settings reached the disk: false when the data folder refused them.
-  j["saved"] = gf::PlayerPrefs::IsSaving();
-  j["windowSize"] = {gf::Screen::width, gf::Screen::height};
-  j["boardRect"] = BoardRectJson();
+                            "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
+                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason"}) {
   return j;
 }
 
 void RegisterLevelReport() {
   for (const char* field : {"mode", "level", "score", "won", "lost", "timeLeft", "gems", "stars",
                             "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
-                            "boardRect"}) {
+                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason"}) {
     std::string name = field;
     gf::Report::Set(name, [name] { return LevelReport()[name]; });
   }
