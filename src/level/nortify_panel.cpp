@@ -49,11 +49,11 @@ void NortifyPanel::Show(const std::string& text, bool bonus) {
 
 NortifyPanel* NortifyPanel::Create(gf::GameObject* parent) {
   gf::GameObject* o = gf::GameObject::Create("NortifyPanel", parent);
-  auto* card = o->AddComponent<gf::ui::Image>("art/panels/notice");
-  card->Place(Anchor::Top, {0, -300}, {900, 420});
+  auto* card = o->AddComponent<gf::ui::Image>("art/ui/board_row");
+  card->Place(Anchor::Top, {0, -330}, {960, 292});
   card->raycastTarget = false;  // a notice never swallows the tap meant for what is under it
   auto* label = gf::GameObject::Create("Text", o)->AddComponent<gf::ui::Text>("", 54);
-  label->Place(Anchor::Stretch, {0, -40}, {-140, -150});
+  label->Place(Anchor::Stretch, {0, 0}, {-100, -60});
   label->raycastTarget = false;
   auto* panel = o->AddComponent<NortifyPanel>();
   panel->textNor = label;
