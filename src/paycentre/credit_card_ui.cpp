@@ -122,8 +122,8 @@ void CreditCardUI::Show(const NetWork::Commodity& c) {
   IsBrowserMode = false;
   commodity = c;
   backShowUI = "DepositInfoUI";
-  if (gameObject()->activeSelf()) OnEnable();
   gameObject()->SetActive(true);
+  OnEnable();  // empty fields on every visit, also when the form was open already
   gf::UiState::OpenPanel(gameObject());
 }
 

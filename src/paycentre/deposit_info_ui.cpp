@@ -82,8 +82,8 @@ void DepositInfoUI::OnEnable() {
 
 void DepositInfoUI::Show(const NetWork::Commodity& c) {
   commodity = c;
-  if (gameObject()->activeSelf()) OnEnable();  // already open: show the new price
   gameObject()->SetActive(true);
+  OnEnable();  // the price of this package, also when the panel was open already
   gf::UiState::OpenPanel(gameObject());
 }
 
