@@ -395,30 +395,8 @@ void CreditCardUI::ConfirmCommit_PayC(const std::string& key, const std::string&
     DepositFlow::ShowFailed();
     return;
   }
-  const NetWork::Commodity c = commodity;
-  auto req = std::make_shared<NetWorkPayC::QueryOrderRequest>(order_no, [this, key, c](const std::string& text) {
-    const auto r = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
-    DepositJournal::Release(key);
-    if (r.IsFailed()) {
-      DepositFlow::ShowFailed();
-      DepositFlow::ChargeFailed(c, DepositFlow::ErrorCode(r), DepositFlow::ErrorMsg(r), false);
-      return;
-    }
-    if (r.data.status == NetWorkPayC::PaySuccess) {
-      backShowUI.clear();
-      DepositJournal::Credit(key, c);
-      ClosePanel();
-      return;
-    }
-    if (DepositFlow::IsFinalState(r.data.status)) DepositJournal::Close(key, "status " + std::to_string(r.data.status));
-    DepositFlow::LogConfirmResult(r);
-    DepositFlow::ShowFailed();
-    DepositFlow::ChargeFailed(c, DepositFlow::ErrorCode(r), DepositFlow::ErrorMsg(r), true);
+  DepositFlow::ConfirmPayCentreOrder(key, order_no, commodity, "CreditCardUI", [this] {
+    backShowUI.clear();  // a paid order does not go back to the deposit panel
+    ClosePanel();
   });
-  req->SetWaitName("CreditCardUI");
-  req->OnNoAnswer = [key] {
-    DepositJournal::Release(key);
-    DepositFlow::ShowNoAnswer();
-  };
-  req->Get();
 }
