@@ -263,6 +263,10 @@ def overlays():
                    'stroke-width="5" stroke-linecap="round" stroke-opacity="0.75"/>\n')
         rng = random.Random(n)
         flakes = "".join(f'<circle cx="{rng.randint(20, 108)}" cy="{rng.randint(20, 108)}" r="{rng.randint(2, 4)}" fill="#ffffff" fill-opacity="0.7"/>\n' for _ in range(frost))
+        if n == 1:
+            # A frosted rim round the clear middle: the jewel shows, the ice still reads as ice.
+            slab += ('<rect x="13" y="13" width="102" height="102" rx="18" fill="none" stroke="#cdefff" '
+                     'stroke-width="12" stroke-opacity="0.75"/>\n')
         if n == 2:
             # Thick ice is a heavy frame with frost crystals in the corners; the middle stays
             # clear, so the jewel beneath shows.
