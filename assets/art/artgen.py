@@ -167,7 +167,9 @@ def jewels():
     # type-9 jewel: a dark orb holding every colour
     defs = rad("o", [(0, "#5b4bb8", 1), (0.7, "#241a5e", 1), (1, "#120b33", 1)], fx=0.4, fy=0.35)
     defs += rad("c", [(0, "#ffffff", 1), (0.6, "#fff6c8", 0.8), (1, "#ffffff", 0)])
-    body = f'<circle cx="64" cy="64" r="52" fill="url(#o)" stroke="{OUTLINE}" stroke-width="5"/>\n'
+    # a twelve-lobed rim, so it is told from the round ruby and the hexagon by outline too
+    orb = rounded_poly(regular(10, 60, inner=40), 9)
+    body = f'<path d="{orb}" fill="url(#o)" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>\n'
     for i, (_, light, base, _) in enumerate(JEWELS[:6]):
         a = math.radians(-90 + i * 60)
         x, y = 64 + 30 * math.cos(a), 64 + 30 * math.sin(a)
@@ -254,7 +256,7 @@ def overlays():
          f'<path d="M30 30 Q44 10 62 22" fill="none" stroke="#cfd3e6" stroke-width="8" stroke-linecap="round" stroke-opacity="0.7"/>\n')
     svg("overlays/lock_broken_2.svg", b, defs=defs)
 
-    for n, (op, frost) in ((1, (0.25, 3)), (2, (0.1, 0))):
+    for n, (op, frost) in ((1, (0.15, 3)), (2, (0.1, 0))):
         defs = lin("i", [(0, "#e8fbff", 1), (1, "#7ccfff", 1)], 0, 0, 1, 1)
         # A flat tint: the rasteriser drops a gradient's fill-opacity, and the jewel must show.
         slab = (f'<rect x="6" y="6" width="116" height="116" rx="22" fill="#bfe9ff" fill-opacity="{op}" '
