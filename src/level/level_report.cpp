@@ -1,13 +1,18 @@
 #include "level/level_report.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "board/jewel.hpp"
 #include "board/map_loader.hpp"
+#include "board/touch.hpp"
 #include "engine/report.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/menu.hpp"
 #include "level/screen_fit.hpp"
 #include "level/result_panels.hpp"
+#include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
 #include "progress/player_data_serializer.hpp"
 
@@ -50,14 +55,15 @@ nlohmann::ordered_json LevelReport() {
   int nextLevel = MapLoader::MapPlayer.Level + 1;
   j["nextLevelOpen"] = MapLoader::Mode == 1 && nextLevel <= static_cast<int>(maps.size()) &&
                        maps[nextLevel - 1].UnLocked;
-  j["windowSize"] = {gf::Screen::width, gf::Screen::height};
-  j["boardRect"] = BoardRectJson();
+                            "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
+                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason"}) {
   return j;
 }
 
 void RegisterLevelReport() {
   for (const char* field : {"mode", "level", "score", "won", "lost", "timeLeft", "gems", "stars",
-                            "levelBestScore", "classicHighScore", "nextLevelOpen", "windowSize", "boardRect"}) {
+                            "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
+                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason"}) {
     std::string name = field;
     gf::Report::Set(name, [name] { return LevelReport()[name]; });
   }

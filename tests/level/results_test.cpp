@@ -270,10 +270,38 @@ TEST_F(Results, ReportCarriesTheOutcomeAndStoredBests) {
   EXPECT_EQ(r["stars"], 2);
   EXPECT_EQ(r["gems"], Coins());
   EXPECT_EQ(r["classicHighScore"], 4321);
-  EXPECT_EQ(r["nextLevelOpen"], false);
-  win->ClickedNextBtn();
-  MapLoader::MapPlayer.Level = 1;  // look back at the level just recorded
-  r = LevelReport();
+  // Recorded as the panel opened, before any button.
   EXPECT_EQ(r["levelBestScore"], 41500);
   EXPECT_EQ(r["nextLevelOpen"], true);
+  EXPECT_EQ(r["saved"], true);
+  win->ClickedNextBtn();
+  EXPECT_EQ(MapLoader::MapPlayer.Level, 2);
+}
+
+TEST_F(Results, TheWinIsRecordedWithItsGemsWhenThePanelOpensAndOnlyOnce) {
+  Play(1, 5, 60, 21);
+  const int before = Coins();
+  WinUI* win = WinWith(40000);  // two stars, 42 gems
+  // Closing the game here keeps the whole win: what is on disk, read by a fresh store.
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open((dir / "settings.db").string()));
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), before + 42);
+  EXPECT_EQ(Stored(5), (Player{5, "1-05", true, 2, 40000}));
+  EXPECT_TRUE(Stored(6).UnLocked);
+  EXPECT_EQ(PlayerPrefs::GetInt("bestlevels"), 6);
+
+  // The panel opening again for the same level grants and records nothing more.
+  MapLoader::score = 60000;
+  menu->Win();
+  menu->Win();
+  EXPECT_EQ(Coins() - before, 42);
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), before + 42);
+  EXPECT_EQ(Stored(5).Stars, 2);
+  EXPECT_EQ(win->coinRewardFinal, 42);
+  // Next and Home only move on.
+  win->ClickedNextBtn();
+  win->ClickedHomeBtn();
+  EXPECT_EQ(Coins() - before, 42);
+  EXPECT_EQ(Stored(5), (Player{5, "1-05", true, 2, 40000}));
+  EXPECT_FALSE(Stored(7).UnLocked);
 }
