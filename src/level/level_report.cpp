@@ -28,7 +28,8 @@ nlohmann::ordered_json BoardRectJson() {
   if (!gf::Camera::main || !gf::GameObject::Find("Board")) return nullptr;
   const gf::Rect r = screenrects::FromWorld(playfit::kBoard);
   auto px = [](float v) { return static_cast<int>(std::lround(v)); };
-  return {{"x", px(r.x)}, {"y", px(static_cast<float>(gf::Screen::height) - r.y - r.h)}, {"w", px(r.w)}, {"h", px(r.h)}};
+  // [x, y, w, h], flat like windowSize, so the report stays one level deep.
+  return nlohmann::ordered_json::array({px(r.x), px(static_cast<float>(gf::Screen::height) - r.y - r.h), px(r.w), px(r.h)});
 }
 }  // namespace
 
@@ -55,8 +56,23 @@ nlohmann::ordered_json LevelReport() {
   int nextLevel = MapLoader::MapPlayer.Level + 1;
   j["nextLevelOpen"] = MapLoader::Mode == 1 && nextLevel <= static_cast<int>(maps.size()) &&
                        maps[nextLevel - 1].UnLocked;
-                            "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
-                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason"}) {
+  // Whether this run's settings reached the disk: false when the data folder refused them.
+  j["saved"] = gf::PlayerPrefs::IsSaving();
+  j["windowSize"] = {gf::Screen::width, gf::Screen::height};
+  j["boardRect"] = BoardRectJson();
+  const bool arcade = MapLoader::Mode == 1;
+  j["cellsLeft"] = arcade ? std::max(0, MapLoader::CellNotEmpty) : 0;
+  const Jewel* star = MapLoader::starwin.get();
+  j["starRow"] = arcade && MapLoader::Starwin && star ? static_cast<int>(std::lround(star->PosMap.y)) : -1;
+  j["moves"] = Touch::moves;
+  j["rebuilds"] = Touch::rebuilds;
+  // Arcade is only ever lost on the clock; Classic also when no swap is left.
+  std::string reason;
+  if (Menu::IsLose && !Menu::IsWin) {
+    const Menu* m = Menu::Find();
+    reason = arcade || (m && m->timeForEndless <= 0) ? "time" : "no-moves";
+  }
+  j["lossReason"] = reason;
   return j;
 }
 

@@ -22,10 +22,11 @@ bool WaitingCells::shown(int x, int y) const {
 }
 
 void WaitingCells::Update() {
+  gf::GameObject* cells = gf::GameObject::Find("CellContainer");
+  if (!cells) return;
   if (!container_) {
-    // The markers ride on the cell container, so they slide in with the cells.
-    container_ = gf::GameObject::Find("CellContainer");
-    if (!container_) return;
+    // A holder of their own (the cell container's children are the cells), kept on the cells.
+    container_ = gf::GameObject::Create("WaitingMarkers");
     for (int x = 0; x < board::kCols; ++x)
       for (int y = 0; y < board::kRows; ++y) {
         auto* m = gf::GameObject::Create("Waiting", container_);
@@ -35,6 +36,7 @@ void WaitingCells::Update() {
         markers_[x][y] = m;
       }
   }
+  container_->localPosition = cells->position();
   CellFlags has{};
   for (int x = 0; x < board::kCols; ++x)
     for (int y = 0; y < board::kRows; ++y) has[x][y] = JewelSpawn::At(x, y) != nullptr;
