@@ -51,6 +51,7 @@ std::string UsageText() {
          "  --quit-after SECONDS   stop after this many seconds (game seconds when headless)\n"
          "  --screenshot PATH      save the last frame as a PNG\n"
          "  --report               print one JSON line with the outcome on exit\n"
+         "  --script FILE          run the steps of FILE (taps, keys, typing, waits, checks), then quit\n"
          "  --log-level LEVEL      debug, info, warning, error or off\n";
 }
 
@@ -106,6 +107,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
          return std::filesystem::is_regular_file(v, ec);
        }},
       {"--screenshot", [&](const std::string& v) { o.screenshotPath = v; return !v.empty(); }},
+      {"--script", [&](const std::string& v) {
+         std::error_code ec;
+         o.scriptPath = v;
+         return std::filesystem::is_regular_file(v, ec);
+       }},
       {"--log-level", [&](const std::string& v) {
          static const char* levels[] = {"debug", "info", "warning", "error", "off"};
          for (const char* l : levels)

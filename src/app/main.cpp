@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/autoplay_finish.hpp"
 #include "app/game_start.hpp"
 #include "app/input_tape.hpp"
+#include "app/script_driver.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
 #include "engine/report.hpp"
@@ -28,15 +30,22 @@ gf::video::VideoKind KindOf(AppOptions::Backend b) {
   return gf::video::VideoKind::Null;
 }
 
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return !in.bad();
+}
+
 // A replay takes the recorded run's settings in place of the command line's.
 bool LoadReplay(AppOptions& o, Tape& tape) {
-  std::ifstream in(o.replayPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto t = ParseTape(text.str(), &error);
-  if (!in || !t) {
-    std::fprintf(stderr, "gemfall: cannot replay %s: %s\n", o.replayPath.c_str(), in ? error.c_str() : "unreadable");
+  std::string text, error;
+  const bool read = ReadFile(o.replayPath, text);
+  auto t = read ? ParseTape(text, &error) : std::nullopt;
+  if (!t) {
+    std::fprintf(stderr, "gemfall: cannot replay %s: %s\n", o.replayPath.c_str(), read ? error.c_str() : "unreadable");
     return false;
   }
   tape = std::move(*t);
@@ -51,9 +60,25 @@ bool LoadReplay(AppOptions& o, Tape& tape) {
   return true;
 }
 
+
+// Does any line of the script ask for a picture? Then the window keeps its frames.
+bool WantsPictures(const std::string& script) {
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string verb;
+    if (words >> verb && verb == "screenshot") return true;
+  }
+  return false;
+}
+
 int Run(AppOptions& o) {
   Tape replay;
   const bool replaying = !o.replayPath.empty();
+  if (replaying && !o.scriptPath.empty()) {
+    std::fprintf(stderr, "gemfall: --replay plays the recorded input: leave out --script\n");
+    return 2;
+  }
   if (replaying && !LoadReplay(o, replay)) return 1;
   // A recorded run needs a known seed: one is drawn when none was given.
   if (!o.recordPath.empty() && !o.seed) o.seed = std::random_device{}();
@@ -69,7 +94,12 @@ int Run(AppOptions& o) {
   gf::video::VideoOptions vo;
   vo.width = o.windowWidth;
   vo.height = o.windowHeight;
-  vo.keepFrames = !o.screenshotPath.empty();
+  std::string scriptText;
+  if (!o.scriptPath.empty() && !ReadFile(o.scriptPath, scriptText)) {
+    std::fprintf(stderr, "gemfall: cannot read the script %s\n", o.scriptPath.c_str());
+    return 2;
+  }
+  vo.keepFrames = !o.screenshotPath.empty() || WantsPictures(scriptText);
   gf::Display display;
   std::string error;
   if (!display.Open(KindOf(o.backend), vo, &error)) {
@@ -105,24 +135,58 @@ int Run(AppOptions& o) {
   const bool headless = o.backend == AppOptions::Backend::Headless;
   auto& world = gf::World::Get();
   auto& system = gf::System::Get();
+  int code = 0;
+
+  // The script's steps are checked once the game has added its own verbs.
+  std::unique_ptr<ScriptDriver> script;
+  if (!o.scriptPath.empty()) {
+    ScriptParse parsed = ParseScript(scriptText);
+    if (!parsed.ok()) {
+      std::fprintf(stderr, "gemfall: script:%s\n", parsed.error.c_str());
+      if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
+      display.Close();
+      return 3;
+    }
+    script = std::make_unique<ScriptDriver>(std::move(parsed.lines));
+    // Script input joins the backend's, so it takes the same path as a mouse or keyboard.
+    world.pollInput = [base = world.pollInput, s = script.get()] {
+      if (base) base();
+      s->Feed();
+    };
+  }
+
   int64_t frames = 0;
   while (!display.quitRequested() && !system.quitRequested()) {
     if (o.frames && frames >= *o.frames) break;
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
+    if (script && script->finished()) break;
     tape.BeginFrame(frames);
     world.RunFrame(tape.FrameSeconds(frames, display.NextFrameSeconds()));
     ++frames;
+    if (script)
+      if (auto path = script->TakeScreenshotRequest()) {
+        const bool saved = display.SaveScreenshot(*path);
+        if (saved) gf::Log::Info("screenshot saved: " + *path);
+        script->ScreenshotDone(saved);
+      }
+  }
+  if (script && !script->finished()) {
+    std::fprintf(stderr, "gemfall: the run ended before the script did\n");
+    code = 3;
+  }
+  if (script && script->failed()) {
+    std::fprintf(stderr, "gemfall: %s\n", script->failure().c_str());
+    code = 3;
   }
   tape.Finish(frames);
 
-  int code = 0;
   if (!o.screenshotPath.empty()) {
     if (display.SaveScreenshot(o.screenshotPath)) {
       gf::Log::Info("screenshot saved: " + o.screenshotPath);
     } else {
       gf::Log::Error("could not save the screenshot " + o.screenshotPath);
-      code = 1;
+      if (code == 0) code = 1;
     }
   }
   if (o.report) std::printf("%s\n", gf::Report::Line().c_str());

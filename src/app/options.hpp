@@ -23,5 +23,6 @@ struct AppOptions {
   std::optional<double> quitAfter;    // --quit-after SECONDS
   std::string screenshotPath;         // --screenshot PATH
   bool report = false;                // --report
+  std::string scriptPath;             // --script FILE
   std::string logLevel = "info";      // --log-level
 };

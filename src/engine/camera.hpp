@@ -1,5 +1,6 @@
 // Orthographic camera and the 2D touch areas it hit-tests.
 #pragma once
+#include <string>
 #include "engine/component.hpp"
 #include "engine/game_object.hpp"
 #include "engine/math.hpp"
@@ -28,6 +29,8 @@ class TouchArea2D : public Component {
   Vec2 size{1, 1};
   Vec2 offset{0, 0};
   float radius = 0;  // > 0 makes it a circle
+  // The name of the operation a tap here calls ("ClickedPause"); scripts and tools find it by that.
+  std::string action;
 
   bool Contains(Vec2 world) const;
 

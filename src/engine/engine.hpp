@@ -11,5 +11,7 @@
 #include "engine/resources.hpp"
 #include "engine/routine.hpp"
 #include "engine/singleton.hpp"
+#include "engine/script_steps.hpp"
 #include "engine/time.hpp"
+#include "engine/ui_state.hpp"
 #include "engine/world.hpp"

@@ -106,7 +106,9 @@ gf::GameObject* Panel(const char* name, const char* art, const char* title,
   for (size_t i = 0; i < buttons.size(); ++i) {
     const float x = 300 + (static_cast<float>(i) - (static_cast<float>(buttons.size()) - 1) / 2) * 165;
     auto* b = Art(card, buttons[i].first, OnCard(x, 585), buttons[i].second, {1.3f, 1.3f}, kPanelOrder + 2);
-    b->AddComponent<gf::TouchArea2D>()->size = {1.3f, 1.3f};
+    auto* area = b->AddComponent<gf::TouchArea2D>();
+    area->size = {1.3f, 1.3f};
+    area->action = "Clicked" + std::string(buttons[i].first) + "Btn";
     std::string label = buttons[i].first;
     if (label == "Restart") label = "Retry";
     for (auto& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -223,7 +225,9 @@ void BuildTopPanel(gf::GameObject* top, Menu* menu, TopPanelView* view, gf::Game
   view->gems = Styled(gems, "CoinInMain", {0.15f, 0, 0}, "", 0.32f, kHudOrder + 7, kGoldText);
 
   auto* pause = Art(top, "PauseBtn", {3.0f, 0.1f, -0.1f}, "art/buttons/pause", {0.95f, 0.95f}, kHudOrder + 6);
-  pause->AddComponent<gf::TouchArea2D>()->size = {0.95f, 0.95f};
+  auto* pauseArea = pause->AddComponent<gf::TouchArea2D>();
+  pauseArea->size = {0.95f, 0.95f};
+  pauseArea->action = "ClickedPause";
 
   // The tip line, on a ribbon just under the band.
   auto* tipObj = gf::GameObject::Create("InfortutTxt", top);
@@ -356,7 +360,9 @@ void AddBackButton(const char* sprite) {
   const gf::Camera* cam = gf::Camera::main;
   const float hw = cam->orthographicSize * cam->aspect();
   auto* b = Art(nullptr, "BackBtn", {-hw + 0.45f, cam->orthographicSize - 0.45f, -2}, sprite, {0.7f, 0.7f}, 30);
-  b->AddComponent<gf::TouchArea2D>()->size = {0.7f, 0.7f};
+  auto* area = b->AddComponent<gf::TouchArea2D>();
+  area->size = {0.7f, 0.7f};
+  area->action = "ClickedBackBtn";
 }
 
 // Page dots centred under the strip; returns them in order.

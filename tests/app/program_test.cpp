@@ -13,52 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gemfall_app_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Outcome Run(const std::vector<std::string>& args) {
-    std::string cmd = "'" GEMFALL_BINARY_DIR "/gemfall'";
-    std::vector<std::string> all = args;
-    all.insert(all.begin(), {"--data-dir", (dir_ / "data").string()});
-    for (const auto& a : all) cmd += " '" + a + "'";
-    fs::path err = dir_ / "stderr.txt";
-    cmd += " 2>'" + err.string() + "'";
-    Outcome o;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return o;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
-    int status = pclose(p);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.err = Slurp(err);
-    return o;
-  }
-  fs::path dir_;
-};
-
-}  // namespace
+#include "game_run.hpp"
 
 TEST_F(ProgramTest, ExitCodesAndWhatIsPrinted) {
   struct Case {

@@ -1,4 +1,4 @@
-// Pictures of level 30 after 20 game seconds: the built game's shows the board where the board
+// Pictures of level 13 after 20 game seconds: the built game's shows the board where the board
 // frame puts it, with its layers, its ice and several jewel kinds; the board alone shows that
 // nothing of it strays below its bottom row.
 #include <SDL2/SDL.h>
@@ -102,9 +102,9 @@ class BoardScreenshot : public testing::Test {
   fs::path dir_;
 };
 
-TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
-  const fs::path png = dir_ / "level30.png";
-  ASSERT_EQ(RunGame({"--offscreen", "--window", "540x960", "--seed", "30", "--level", "30", "--quit-after", "20",
+TEST_F(BoardScreenshot, LevelThirteenMidPlayShowsTheBoardWhereTheFrameSaysIt) {
+  const fs::path png = dir_ / "level13.png";
+  ASSERT_EQ(RunGame({"--offscreen", "--window", "540x960", "--seed", "3", "--level", "13", "--quit-after", "20",
                      "--screenshot", png.string()}),
             0);
   Picture pic(png.string());
@@ -113,7 +113,7 @@ TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
   ASSERT_EQ(pic.h(), 960);
 
   gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
-  const auto map = MapLoader::ParseMap(*gf::Resources::LoadText("Maps/1-30"));
+  const auto map = MapLoader::ParseMap(*gf::Resources::LoadText("Maps/1-13"));
   ASSERT_TRUE(map);
   // World to pixels through the play scene's camera for this window.
   const float ppu = 960 / (2 * FitPlayScene(540, 960).halfHeight);
@@ -144,7 +144,7 @@ TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
         auto [px, py] = toPx(cx + dx, cy + dy);
         rims.insert(RimOf(pic.At(px, py)));
       }
-      // Level 30 has no three-layer cell: red anywhere would be a picture in the wrong place.
+      // Level 13 has no three-layer cell: red anywhere would be a picture in the wrong place.
       EXPECT_FALSE(rims.count(Rim::Red)) << "cell " << x << "," << y;
       if (code > 10 && rims.count(Rim::Ice)) {
         ++ice;
@@ -179,8 +179,8 @@ TEST_F(BoardScreenshot, NothingOfTheBoardIsDrawnBelowItsBottomRow) {
   o.height = 960;
   ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
   MapLoader::Mode = 1;
-  MapLoader::MapPlayer.Level = 30;
-  MapLoader::MapPlayer.Name = "1-30";
+  MapLoader::MapPlayer.Level = 13;
+  MapLoader::MapPlayer.Name = "1-13";
   BuildBoard();
   gf::Camera::main->orthographicSize = FitPlayScene(540, 960).halfHeight;
   for (int f = 0; f < 20 * 60; ++f) gf::World::Get().RunFrame(1.0 / 60);

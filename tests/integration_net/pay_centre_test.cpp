@@ -146,7 +146,10 @@ TEST_F(PayCentreTest, RefusedCallsAreFailedEnvelopes) {
   const std::vector<Case> cases = {
       {"wrong app secret", [](sandbox::Keys& k) { k.payCenterAppSecret = "guessed"; }, 0, 1001},
       {"unknown app key", [](sandbox::Keys& k) { k.payCenterAppKey = "someone-else"; }, 0, 1004},
-      {"clock five minutes and more off", [](sandbox::Keys&) {}, 301, 1002},
+      // Well past the five-minute window: the client rounds its stamp and a loaded machine adds
+      // seconds between stamping and checking, so a skew at the edge would flip either way.
+      {"clock a quarter of an hour ahead", [](sandbox::Keys&) {}, 900, 1002},
+      {"clock a quarter of an hour behind", [](sandbox::Keys&) {}, -900, 1002},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

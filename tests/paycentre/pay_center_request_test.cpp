@@ -148,9 +148,16 @@ TEST_F(PayCenterSigning, SecretsAndCardDataNeverReachTheLog) {
   r.GenPostJsonData(kKeys);
   EXPECT_TRUE(log.Contains("payments/credit_card"));
   EXPECT_TRUE(log.Contains(r.signature));
+  // The signature and nonce are random hex and may hold "737" by chance: blank them out first.
+  const std::string nonce = Text(r, "nonce");
+  std::string logged;
+  for (auto& [level, line] : log.lines) logged += line + "\n";
+  for (const std::string& random : {r.signature, nonce})
+    for (size_t at; !random.empty() && (at = logged.find(random)) != std::string::npos;)
+      logged.replace(at, random.size(), "<random>");
   for (const std::string& secret : {kKeys.appSecret, std::string("4111111111111111"), std::string("737"),
                                     gf::codec::Base64Encode("4111111111111111")})
-    EXPECT_FALSE(log.Contains(secret)) << secret;
+    EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(PayCenterSigning, WaitNameIsPrefixed) {

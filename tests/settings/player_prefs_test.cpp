@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -186,6 +187,55 @@ TEST_F(PrefsTest, KilledWriterNeverLosesAnAcknowledgedWrite) {
     EXPECT_TRUE(Aside().empty());
   }
   EXPECT_TRUE(logs_.empty()) << logs_.front().second;
+}
+
+TEST_F(PrefsTest, ATransactionCommitsAllItsWritesOrNone) {
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  PlayerPrefs::SetInt("gems", 100);
+  // Nested calls join the outer one; reads inside see the staged writes.
+  EXPECT_TRUE(PlayerPrefs::Transaction([] {
+    PlayerPrefs::SetInt("gems", 142);
+    PlayerPrefs::Transaction([] { PlayerPrefs::SetString("won", "L1"); });
+    EXPECT_EQ(PlayerPrefs::GetInt("gems"), 142);
+  }));
+  // A throw anywhere inside drops every write of the outermost call.
+  EXPECT_THROW(PlayerPrefs::Transaction([] {
+                 PlayerPrefs::SetInt("gems", 999);
+                 PlayerPrefs::Transaction([] { throw std::runtime_error("killed mid-way"); });
+               }),
+               std::runtime_error);
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  EXPECT_EQ(PlayerPrefs::GetInt("gems"), 142);
+  EXPECT_EQ(PlayerPrefs::GetString("won"), "L1");
+  // The store is usable again after a dropped transaction.
+  PlayerPrefs::SetInt("gems", 150);
+  EXPECT_EQ(PlayerPrefs::GetInt("gems"), 150);
+}
+
+TEST_F(PrefsTest, KilledTransactionsAreNeverTorn) {
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    PlayerPrefs::Close();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      PlayerPrefs::Open(path_);
+      for (int i = PlayerPrefs::GetInt("a") + 1;; ++i)
+        PlayerPrefs::Transaction([i] {
+          PlayerPrefs::SetInt("a", i);
+          PlayerPrefs::SetString("pad", std::string(size_t(i % 700), 'x'));
+          PlayerPrefs::SetInt("b", i);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + trial));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(PlayerPrefs::Open(path_));
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), PlayerPrefs::GetInt("b"));
+  }
+  EXPECT_TRUE(Aside().empty());
 }
 
 // Writes a real store with enough rows to span many pages, then spoils it.

@@ -23,8 +23,15 @@ class Button : public Widget {
   float labelSize = 56;
   Color labelColor = Color::White();
   FontFace labelFace = FontFace::Text;
+  // The name of the operation a click calls ("ClickedShop"); scripts and tools find it by that.
+  std::string action;
 
   void AddListener(std::function<void()> fn) { onClick_.push_back(std::move(fn)); }
+  // Binds the named operation: the handler runs on click and the button answers to the name.
+  void Bind(std::string operation, std::function<void()> fn) {
+    action = std::move(operation);
+    AddListener(std::move(fn));
+  }
   void RemoveAllListeners() { onClick_.clear(); }
   // Runs the handlers as a click would (when interactable).
   void Click();

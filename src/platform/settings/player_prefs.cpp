@@ -17,6 +17,8 @@ struct PrefsState {
   SettingsStore store;
   std::string defaultDir;
   PlayerPrefs::LogSink sink;
+  int transactionDepth = 0;
+  bool transactionFailed = false;
 };
 
 PrefsState& S() {
@@ -42,6 +44,7 @@ SettingsStore& Store() {
 }
 
 void Failed(const char* what, const std::string& key) {
+  if (S().transactionDepth > 0) S().transactionFailed = true;
   Write(2, std::string("settings: ") + what + " '" + key + "' failed: " + S().store.lastError());
 }
 
@@ -144,6 +147,42 @@ void PlayerPrefs::DeleteAll() {
 void PlayerPrefs::Save() {
   std::lock_guard lock(S().mu);
   if (!Store().Checkpoint()) Failed("saving", Store().path());
+}
+
+bool PlayerPrefs::Transaction(const std::function<void()>& body) {
+  auto& s = S();
+  std::lock_guard lock(s.mu);
+  if (s.transactionDepth > 0) {
+    ++s.transactionDepth;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{s.transactionDepth};
+    body();
+    return !s.transactionFailed;
+  }
+  SettingsStore& store = Store();
+  if (!store.Begin()) {
+    Write(2, "settings: starting a transaction failed: " + store.lastError());
+    return false;
+  }
+  s.transactionDepth = 1;
+  s.transactionFailed = false;
+  try {
+    body();
+  } catch (...) {
+    s.transactionDepth = 0;
+    store.Rollback();
+    throw;
+  }
+  s.transactionDepth = 0;
+  if (s.transactionFailed || !store.Commit()) {
+    if (!s.transactionFailed) Write(2, "settings: committing a transaction failed: " + store.lastError());
+    store.Rollback();
+    s.transactionFailed = false;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace gf

@@ -24,6 +24,11 @@ class PlayerPrefs {
   // Writes are already durable; this is the explicit checkpoint asked for after a switch change.
   static void Save();
 
+  // Runs body with all its writes in one commit: after a kill either all of them are on disk or
+  // none. A call inside another joins the outer one. If a write fails or body throws, every write
+  // of the outermost call is dropped (the exception goes on); true once committed.
+  static bool Transaction(const std::function<void()>& body);
+
   // Opens (or creates) the store at path, closing any open one. False only when no file can be
   // used there at all; play then goes on with a store kept in memory for this run (logged).
   static bool Open(const std::string& path);

@@ -281,6 +281,21 @@ bool SettingsStore::Delete(const std::string& key) {
 
 bool SettingsStore::DeleteAll() { return clear_ && Step(clear_); }
 
+bool SettingsStore::Begin() {
+  std::string why;
+  return db_ && Exec(db_, "BEGIN IMMEDIATE", why);
+}
+
+bool SettingsStore::Commit() {
+  std::string why;
+  return db_ && Exec(db_, "COMMIT", why);
+}
+
+void SettingsStore::Rollback() {
+  std::string why;
+  if (db_ && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK", why);
+}
+
 bool SettingsStore::Checkpoint() {
   if (!db_) return false;
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

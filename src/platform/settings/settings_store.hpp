@@ -45,6 +45,11 @@ class SettingsStore {
   bool DeleteAll();
   // Folds the write-ahead log into the main file.
   bool Checkpoint();
+  // One commit for several writes: between Begin and Commit a write returns true once staged,
+  // and nothing of it is on disk until Commit returns true. Rollback drops what was staged.
+  bool Begin();
+  bool Commit();
+  void Rollback();
 
   // The last SQLite error text.
   std::string lastError() const;
