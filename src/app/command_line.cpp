@@ -83,7 +83,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
          return std::filesystem::is_regular_file(v, ec);
        }},
       {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
-      {"--window", [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+      {"--window", [&](const std::string& v) { return o.windowGiven = ParseSize(v, o.windowWidth, o.windowHeight); }},
       {"--seed", [&](const std::string& v) { uint64_t s; if (!ParseNumber(v, s)) return false; o.seed = s; return true; }},
       {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
       {"--level", [&](const std::string& v) {

@@ -244,6 +244,7 @@ void InputTape::Install() {
   auto display = world.pollInput;
   world.pollInput = [this, display] {
     if (display) display();
+    if (extraInput) extraInput();
     PollStep();
   };
 }

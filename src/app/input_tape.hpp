@@ -1,6 +1,7 @@
 // The run recorder and its replay: the seed, the settings that shape a run whatever the backend,
 // each frame's length and every input event stamped with the frame it reached the game in.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -50,6 +51,9 @@ class InputTape {
   void StartReplay(Tape tape);
   // Takes over World::pollInput (keeping the display's step inside it).
   void Install();
+  // Input made by the program itself (a game script), fed after the device's each frame so a
+  // record holds it like a player's.
+  std::function<void()> extraInput;
 
   bool replaying() const { return replay_.has_value(); }
   // The length of frame f: recorded when replaying, else the display's.

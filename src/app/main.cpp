@@ -12,11 +12,15 @@
 #include "app/command_line.hpp"
 #include "app/autoplay_finish.hpp"
 #include "app/game_start.hpp"
-#include "app/input_tape.hpp"
+#include "app/installed_data.hpp"
+#include "app/window_placement.hpp"
 #include "app/script_driver.hpp"
+#include "app/input_tape.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
+#include "board/map_loader.hpp"
 #include "engine/report.hpp"
+#include "platform/video/sdl/art_disk_cache.hpp"
 #include "platform/system/system_services.hpp"
 
 namespace {
@@ -37,6 +41,17 @@ bool ReadFile(const std::string& path, std::string& out) {
   ss << in.rdbuf();
   out = ss.str();
   return !in.bad();
+}
+
+// Does any line of the script ask for a picture? Then the window keeps its frames.
+bool WantsPictures(const std::string& script) {
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string verb;
+    if (words >> verb && verb == "screenshot") return true;
+  }
+  return false;
 }
 
 // A replay takes the recorded run's settings in place of the command line's.
@@ -60,18 +75,6 @@ bool LoadReplay(AppOptions& o, Tape& tape) {
   return true;
 }
 
-
-// Does any line of the script ask for a picture? Then the window keeps its frames.
-bool WantsPictures(const std::string& script) {
-  std::istringstream in(script);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string verb;
-    if (words >> verb && verb == "screenshot") return true;
-  }
-  return false;
-}
-
 int Run(AppOptions& o) {
   Tape replay;
   const bool replaying = !o.replayPath.empty();
@@ -87,6 +90,7 @@ int Run(AppOptions& o) {
   gf::Log::ParseLevel(o.logLevel, level);
   gf::Log::SetLevel(level);
   gf::Log::SetFile((std::filesystem::path(gf::Paths::DataDir()) / "gemfall.log").string());
+  UseInstalledData();
   if (o.seed) gf::Random::InitState(*o.seed);
   if (o.configPath.empty())
     if (const char* env = std::getenv("GEMFALL_CONFIG"); env && *env) o.configPath = env;
@@ -100,6 +104,7 @@ int Run(AppOptions& o) {
     return 2;
   }
   vo.keepFrames = !o.screenshotPath.empty() || WantsPictures(scriptText);
+  vo.artCacheDir = gf::video::DefaultArtCacheDir();
   gf::Display display;
   std::string error;
   if (!display.Open(KindOf(o.backend), vo, &error)) {
@@ -129,6 +134,7 @@ int Run(AppOptions& o) {
   }
   tape.Install();
   if (!StartGame(o)) return 1;
+  RestoreWindowPlacement(display.video(), o.windowGiven);
   // The recorded auto-played level ended through its result panel: so does the replay.
   if (replayFinish) StartAutoplayFinish();
 
@@ -149,14 +155,17 @@ int Run(AppOptions& o) {
     }
     script = std::make_unique<ScriptDriver>(std::move(parsed.lines));
     // Script input joins the backend's, so it takes the same path as a mouse or keyboard.
-    world.pollInput = [base = world.pollInput, s = script.get()] {
-      if (base) base();
-      s->Feed();
-    };
+    tape.extraInput = [s = script.get()] { s->Feed(); };
   }
 
   int64_t frames = 0;
+  std::string refused;
   while (!display.quitRequested() && !system.quitRequested()) {
+    // Headless runs are for tests and bots: a level that cannot be played ends the run as a failure.
+    if (headless && !MapLoader::refusedLevel.empty()) {
+      refused = MapLoader::refusedLevel;
+      break;
+    }
     if (o.frames && frames >= *o.frames) break;
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
@@ -181,6 +190,10 @@ int Run(AppOptions& o) {
   }
   tape.Finish(frames);
 
+  if (!refused.empty()) {
+    std::fprintf(stderr, "gemfall: this level cannot be played: %s\n", refused.c_str());
+    code = 1;
+  }
   if (!o.screenshotPath.empty()) {
     if (display.SaveScreenshot(o.screenshotPath)) {
       gf::Log::Info("screenshot saved: " + o.screenshotPath);
@@ -191,6 +204,7 @@ int Run(AppOptions& o) {
   }
   if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
   std::fflush(stdout);
+  SaveWindowPlacement(display.video());
   display.Close();
   return code;
 }

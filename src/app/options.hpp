@@ -10,6 +10,7 @@ struct AppOptions {
   std::string configPath;   // --config, else $GEMFALL_CONFIG
   std::string dataDir;      // --data-dir
   int windowWidth = 540, windowHeight = 960;  // --window WxH
+  bool windowGiven = false;                    // --window was on the command line
   std::optional<uint64_t> seed;               // --seed
   std::string scene;        // --scene NAME
   std::optional<int> level; // --level N

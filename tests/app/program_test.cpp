@@ -124,11 +124,47 @@ TEST_F(ProgramTest, OffscreenPicturesOfTheFirstScreensAreRealPictures) {
   }
 }
 
+TEST_F(ProgramTest, AnUnplayableLevelOrAnUnsavedRunIsNeverAQuietSuccess) {
+  // The shipped content, with level 1's map holding a code that names no cell.
+  const fs::path assets = dir_ / "assets";
+  fs::create_directories(assets / "Maps");
+  for (const auto& e : fs::directory_iterator(GEMFALL_ASSETS_DIR))
+    if (e.path().filename() != "Maps") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+  for (const auto& e : fs::directory_iterator(fs::path(GEMFALL_ASSETS_DIR) / "Maps"))
+    if (e.path().filename() != "1-01.txt") fs::create_symlink(e.path(), assets / "Maps" / e.path().filename());
+  std::string map;
+  for (int i = 0; i < 63; ++i) map += std::string(i == 30 ? "77" : "1") + (i % 7 == 6 ? "\n" : "\t");
+  std::ofstream(assets / "Maps" / "1-01.txt") << map;
+
+  Outcome o = Run({"--headless", "--level", "1", "--autoplay", "--report"}, "GEMFALL_ASSETS='" + assets.string() + "'");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("cannot be played: map '1-01' piece 31 is 77, not a cell code"), std::string::npos) << o.err;
+  auto j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j["won"], false);
+
+  // A data folder that cannot hold the store: the level still plays, and the report says so.
+  std::ofstream(dir_ / "blocker") << "a file where the folder should be";
+  dataDir_ = dir_ / "blocker" / "data";
+  o = Run({"--headless", "--level", "1", "--autoplay", "--report", "--seed", "2"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j["saved"], false);
+  EXPECT_EQ(j["won"], true);
+  dataDir_.clear();
+  o = Run({"--headless", "--frames", "1", "--report"});
+  EXPECT_EQ(nlohmann::json::parse(o.out)["saved"], true);
+}
+
 // ---- recorded runs ----
 
+// The report is the last line of standard output that is a JSON object.
 static nlohmann::json LastReport(const std::string& out) {
-  const size_t start = out.rfind('{');
-  return start == std::string::npos ? nlohmann::json() : nlohmann::json::parse(out.substr(start), nullptr, false);
+  std::istringstream in(out);
+  nlohmann::json last;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] == '{')
+      if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object()) last = j;
+  return last;
 }
 
 TEST_F(ProgramTest, RecordOfAnAutoplayedLevelReplaysIdenticallyTenTimes) {

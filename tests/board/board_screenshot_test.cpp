@@ -1,4 +1,4 @@
-// Pictures of level 13 after 20 game seconds: the built game's shows the board where the board
+// Pictures of level 30 after 20 game seconds: the built game's shows the board where the board
 // frame puts it, with its layers, its ice and several jewel kinds; the board alone shows that
 // nothing of it strays below its bottom row.
 #include <SDL2/SDL.h>
@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "board/board_scenes.hpp"
+#include "board_fixture.hpp"
 #include "board/cell_script.hpp"
 #include "board/map_loader.hpp"
 #include "engine/render/display.hpp"
@@ -93,7 +94,7 @@ class BoardScreenshot : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int RunGame(const std::vector<std::string>& args) {
-    std::string cmd = "'" GEMFALL_BINARY_DIR "/gemfall' --data-dir '" + (dir_ / "data").string() + "'";
+    std::string cmd = "GEMFALL_ASSETS='" + KnownBoardAssets() + "' '" GEMFALL_GAME "' --data-dir '" + (dir_ / "data").string() + "'";
     for (const auto& a : args) cmd += " '" + a + "'";
     cmd += " >/dev/null 2>'" + (dir_ / "stderr.txt").string() + "'";
     const int status = std::system(cmd.c_str());
@@ -102,9 +103,9 @@ class BoardScreenshot : public testing::Test {
   fs::path dir_;
 };
 
-TEST_F(BoardScreenshot, LevelThirteenMidPlayShowsTheBoardWhereTheFrameSaysIt) {
-  const fs::path png = dir_ / "level13.png";
-  ASSERT_EQ(RunGame({"--offscreen", "--window", "540x960", "--seed", "3", "--level", "13", "--quit-after", "20",
+TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
+  const fs::path png = dir_ / "level30.png";
+  ASSERT_EQ(RunGame({"--offscreen", "--window", "540x960", "--seed", "30", "--level", "30", "--quit-after", "20",
                      "--screenshot", png.string()}),
             0);
   Picture pic(png.string());
@@ -112,8 +113,8 @@ TEST_F(BoardScreenshot, LevelThirteenMidPlayShowsTheBoardWhereTheFrameSaysIt) {
   ASSERT_EQ(pic.w(), 540);
   ASSERT_EQ(pic.h(), 960);
 
-  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
-  const auto map = MapLoader::ParseMap(*gf::Resources::LoadText("Maps/1-13"));
+  gf::Resources::SetAssetsRoot(KnownBoardAssets());
+  const auto map = MapLoader::ParseMap(*gf::Resources::LoadText("Maps/1-30"));
   ASSERT_TRUE(map);
   // World to pixels through the play scene's camera for this window.
   const float ppu = 960 / (2 * FitPlayScene(540, 960).halfHeight);
@@ -144,7 +145,7 @@ TEST_F(BoardScreenshot, LevelThirteenMidPlayShowsTheBoardWhereTheFrameSaysIt) {
         auto [px, py] = toPx(cx + dx, cy + dy);
         rims.insert(RimOf(pic.At(px, py)));
       }
-      // Level 13 has no three-layer cell: red anywhere would be a picture in the wrong place.
+      // Level 30 has no three-layer cell: red anywhere would be a picture in the wrong place.
       EXPECT_FALSE(rims.count(Rim::Red)) << "cell " << x << "," << y;
       if (code > 10 && rims.count(Rim::Ice)) {
         ++ice;
@@ -172,15 +173,15 @@ TEST_F(BoardScreenshot, NothingOfTheBoardIsDrawnBelowItsBottomRow) {
   gf::Time::Reset();
   gf::ObjectPool::Get().Clear();
   gf::Random::InitState(30);
-  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::Resources::SetAssetsRoot(KnownBoardAssets());
   gf::Display display;
   gf::video::VideoOptions o;
   o.width = 540;
   o.height = 960;
   ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
   MapLoader::Mode = 1;
-  MapLoader::MapPlayer.Level = 13;
-  MapLoader::MapPlayer.Name = "1-13";
+  MapLoader::MapPlayer.Level = 30;
+  MapLoader::MapPlayer.Name = "1-30";
   BuildBoard();
   gf::Camera::main->orthographicSize = FitPlayScene(540, 960).halfHeight;
   for (int f = 0; f < 20 * 60; ++f) gf::World::Get().RunFrame(1.0 / 60);

@@ -34,7 +34,7 @@ class BoardViewTest : public BoardTest {
     o.height = 480;
     ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
     BoardTest::SetUp();
-    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+    gf::Resources::SetAssetsRoot(KnownBoardAssets());
   }
   void TearDown() override {
     BoardTest::TearDown();
@@ -57,14 +57,14 @@ class BoardViewTest : public BoardTest {
   }
 };
 
-// The whole play-scene board on level 13, with the scene's own templates.
+// The whole play-scene board on level 30, with the scene's own templates.
 class BoardSceneView : public BoardViewTest {
  protected:
   void SetUp() override {
     BoardViewTest::SetUp();
     gf::World::Get().Clear();
-    MapLoader::MapPlayer.Level = 13;
-    MapLoader::MapPlayer.Name = "1-13";
+    MapLoader::MapPlayer.Level = 30;
+    MapLoader::MapPlayer.Name = "1-30";
     BuildBoard();
     spawn = JewelSpawn::Instance;
     cells = CellScript::Instance;
@@ -245,7 +245,7 @@ TEST_F(BoardSceneView, TheLevelBannerShowsTheRibbonAndTwoDigitsForTwoSeconds) {
   std::vector<std::string> digits;
   for (gf::GameObject* c : banner->children())
     if (c != ribbon && c->activeSelf()) digits.push_back(c->GetComponent<BoardPicture>()->picture);
-  EXPECT_EQ(digits, (std::vector<std::string>{"num1", "num3"}));
+  EXPECT_EQ(digits, (std::vector<std::string>{"num3", "num0"}));
   EXPECT_TRUE(ribbon->activeSelf());
   Run(2.1);
   for (gf::GameObject* c : banner->children()) EXPECT_FALSE(c->activeSelf()) << c->name;
@@ -294,10 +294,10 @@ TEST_F(BoardViewTest, AJewelIsOnlyDrawnOnceItComesBelowTheBoardsTopEdge) {
 }
 
 TEST_F(BoardTest, HeadlessTheBoardCarriesNothingForDrawing) {
-  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::Resources::SetAssetsRoot(KnownBoardAssets());
   gf::World::Get().Clear();
-  MapLoader::MapPlayer.Level = 13;
-  MapLoader::MapPlayer.Name = "1-13";
+  MapLoader::MapPlayer.Level = 30;
+  MapLoader::MapPlayer.Name = "1-30";
   BuildBoard();
   Run(5);  // the first jewels are in
   ASSERT_NE(JewelSpawn::At(3, 3), nullptr);
@@ -315,9 +315,9 @@ class StarShow : public BoardTest {
   void SetUp() override {
     BoardTest::SetUp();
     gf::World::Get().Clear();
-    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
-    MapLoader::MapPlayer.Level = 13;
-    MapLoader::MapPlayer.Name = "1-13";
+    gf::Resources::SetAssetsRoot(KnownBoardAssets());
+    MapLoader::MapPlayer.Level = 30;
+    MapLoader::MapPlayer.Name = "1-30";
     BuildBoard();
     Frame();
   }
