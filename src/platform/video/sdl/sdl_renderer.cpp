@@ -289,26 +289,18 @@ void SdlRenderer::DrawImage(const Texture& texture, const PxRect& src, const PxR
   SDL_Rect s{int(std::floor(src.x + 0.5f)), int(std::floor(src.y + 0.5f)), int(std::floor(src.w + 0.5f)),
              int(std::floor(src.h + 0.5f))};
   if (s.w <= 0 || s.h <= 0) return;
-  if (angle == 0) {
-    if (Outside(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return;
-  } else {
-    // Turned about the pivot: within the circle through the farthest corner.
+  // The box it may touch: turned about the pivot, within the circle through the farthest corner.
+  float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+  if (angle != 0) {
     float px = dst.x + pivot.x, py = dst.y + pivot.y;
     float dx = std::max(std::fabs(pivot.x), std::fabs(dst.w - pivot.x));
     float dy = std::max(std::fabs(pivot.y), std::fabs(dst.h - pivot.y));
     float radius = std::sqrt(dx * dx + dy * dy) + 1;
-    if (Outside(px - radius, py - radius, px + radius, py + radius)) return;
+    x0 = px - radius, y0 = py - radius, x1 = px + radius, y1 = py + radius;
   }
+  if (Outside(x0, y0, x1, y1)) return;
   Command& c = Record(Command::Kind::Copy);
-  if (angle == 0) {
-    SetBounds(c, dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
-  } else {
-    float px = dst.x + pivot.x, py = dst.y + pivot.y;
-    float dx = std::max(std::fabs(pivot.x), std::fabs(dst.w - pivot.x));
-    float dy = std::max(std::fabs(pivot.y), std::fabs(dst.h - pivot.y));
-    float radius = std::sqrt(dx * dx + dy * dy) + 1;
-    SetBounds(c, px - radius, py - radius, px + radius, py + radius);
-  }
+  SetBounds(c, x0, y0, x1, y1);
   c.tex = static_cast<const SdlTexture&>(texture).shared_from_this();
   c.src = s;
   c.dst = {dst.x, dst.y, dst.w, dst.h};
