@@ -62,10 +62,11 @@ void Read(const J& j, const char* key, T& v) {
 
 class JsonHelper {
  public:
-  // JSON text of a record's members in declared order.
+  // JSON text of a record's members in declared order. Text that is not UTF-8 (a server's
+  // answer quoted in an error, say) is written with U+FFFD in place of the bad bytes: never a throw.
   template <class T>
   static std::string ToJson(const T& o) {
-    return nlohmann::ordered_json(o).dump();
+    return nlohmann::ordered_json(o).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
   // Reads the text into T. Throws nlohmann::json::exception on text that is not JSON or does
   // not fit T; callers that must not throw catch it.

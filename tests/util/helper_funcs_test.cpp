@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/random.hpp"
+#include "gameserver/response_parser.hpp"
 #include "log_capture.hpp"
 
 TEST(AutoDoubleCash, CutsRoundsUpAndTrims) {
@@ -162,4 +163,16 @@ TEST(ShowNotification, GoesToTheLogInYellow) {
   LogCapture log;
   HelperFuncs::ShowNotification("Charge Failed");
   EXPECT_TRUE(log.Has(gf::LogLevel::Info, "<color=yellow>ShowNotification = Charge Failed</color>"));
+}
+
+// Found by fuzzing: an answer that is not UTF-8, quoted in an envelope's error, aborted the
+// program that printed the envelope.
+TEST(JsonHelperTest, TextThatIsNotUtf8IsWrittenNotThrown) {
+  auto r = NetWork::ResponseParser::ToObjectEx("charge/create/", "{\"code\":\xca\xca 1099}");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->code, NetWork::HttpRespCode::SerializeFail);
+  std::string json;
+  EXPECT_NO_THROW(json = r->ToJson());
+  EXPECT_NE(json.find("\xef\xbf\xbd"), std::string::npos) << json;  // U+FFFD for each bad byte
+  EXPECT_EQ(NetWork::Response::ToObject<NetWork::Response>(json)->code, NetWork::HttpRespCode::SerializeFail);
 }
