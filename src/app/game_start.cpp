@@ -1,6 +1,8 @@
 #include "app/game_start.hpp"
 
+#include "app/autoplay.hpp"
 #include "app/autoplay_finish.hpp"
+#include "app/ui_report.hpp"
 
 #include <algorithm>
 
@@ -17,6 +19,7 @@
 #include "level/level_report.hpp"
 #include "level/level_scenes.hpp"
 #include "level/result_panels.hpp"
+#include "paycentre/deposit_start.hpp"
 #include "paycentre/function_define.hpp"
 #include "paycentre/net_services.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -56,6 +59,7 @@ void RegisterScenes() {
   RegisterBoardScenes();
   RegisterLevelScenes();  // extends the play scene, so it comes after the board
   RegisterLevelReport();
+  RegisterUiReport();
 }
 
 // --level N: the level record from the progress list, whether or not it is open yet.
@@ -83,9 +87,12 @@ bool StartGame(const AppOptions& options) {
     }
   }
   NetServices::Create();
+  DepositStart::CreateObjects();
   RegisterScenes();
   CreatePlayers();
-  Touch::autoplay = options.autoplay;
+  // The hint player acts inside the board; the goal-aware one touches it like a player.
+  Touch::autoplay = options.autoplay && options.autoplayHint;
+  if (options.autoplay && !options.autoplayHint) StartAutoplay(options.botPace);
   // Without a frame or time limit an auto-played run ends with its level.
   if (options.autoplay && !options.frames && !options.quitAfter) StartAutoplayFinish();
 

@@ -13,53 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gemfall_app_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Outcome Run(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = env + " '" GEMFALL_GAME "'";
-    std::vector<std::string> all = args;
-    all.insert(all.begin(), {"--data-dir", dataDir_.empty() ? (dir_ / "data").string() : dataDir_.string()});
-    for (const auto& a : all) cmd += " '" + a + "'";
-    fs::path err = dir_ / "stderr.txt";
-    cmd += " 2>'" + err.string() + "'";
-    Outcome o;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return o;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
-    int status = pclose(p);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.err = Slurp(err);
-    return o;
-  }
-  fs::path dir_;
-  fs::path dataDir_;  // empty: dir_/data
-};
-
-}  // namespace
+#include "game_run.hpp"
 
 TEST_F(ProgramTest, ExitCodesAndWhatIsPrinted) {
   struct Case {
@@ -199,4 +153,64 @@ TEST_F(ProgramTest, AnUnplayableLevelOrAnUnsavedRunIsNeverAQuietSuccess) {
   dataDir_.clear();
   o = Run({"--headless", "--frames", "1", "--report"});
   EXPECT_EQ(nlohmann::json::parse(o.out)["saved"], true);
+}
+
+// ---- recorded runs ----
+
+static nlohmann::json LastReport(const std::string& out) {
+  const size_t start = out.rfind('{');
+  return start == std::string::npos ? nlohmann::json() : nlohmann::json::parse(out.substr(start), nullptr, false);
+}
+
+TEST_F(ProgramTest, RecordOfAnAutoplayedLevelReplaysIdenticallyTenTimes) {
+  const std::string rec = (dir_ / "level.rec").string();
+  Outcome o = Run({"--headless", "--level", "3", "--autoplay", "--seed", "5", "--record", rec, "--report",
+                   "--data-dir", (dir_ / "recorded").string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto recorded = LastReport(o.out);
+  ASSERT_TRUE(recorded.is_object()) << o.out;
+  EXPECT_GT(recorded["moves"].get<int>(), 3) << "the bot played";
+  EXPECT_TRUE(recorded["won"].get<bool>() || recorded["lost"].get<bool>()) << "the level ran to its end";
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    Outcome r = Run({"--headless", "--replay", rec, "--report", "--data-dir", (dir_ / ("replay" + std::to_string(i))).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(LastReport(r.out), recorded);
+  }
+}
+
+TEST_F(ProgramTest, RecordedWindowRunReplaysHeadlessToTheSameState) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a window";
+  const std::string rec = (dir_ / "window.rec").string();
+  // About fifteen seconds at the window's pace: the opening, then the bot's first moves.
+  Outcome o = Run({"--level", "2", "--autoplay", "--bot-pace", "0.3", "--frames", "900", "--record", rec,
+                   "--report", "--data-dir", (dir_ / "window").string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  Outcome r = Run({"--headless", "--replay", rec, "--report", "--data-dir", (dir_ / "headless").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto a = LastReport(o.out), b = LastReport(r.out);
+  ASSERT_TRUE(a.is_object() && b.is_object()) << o.out << r.out;
+  EXPECT_GT(a["moves"].get<int>(), 0) << "the window run made moves";
+  for (const char* field : {"frames", "score", "timeLeft", "cellsLeft", "starRow", "moves", "won", "lost"})
+    EXPECT_EQ(a[field], b[field]) << field;
+}
+
+TEST_F(ProgramTest, ACutOffRecordReplaysToItsLastFrameAndABadOneIsRefused) {
+  const std::string rec = (dir_ / "cut.rec").string();
+  Outcome o = Run({"--headless", "--level", "1", "--autoplay", "--seed", "2", "--frames", "1500", "--record", rec});
+  ASSERT_EQ(o.code, 0) << o.err;
+  // A run killed half-way leaves no end line: the replay plays what there is.
+  std::string text = Slurp(rec);
+  text = text.substr(0, text.rfind("end "));
+  text = text.substr(0, text.rfind('\n', text.size() / 2) + 1);
+  { std::ofstream(rec, std::ios::binary) << text; }
+  Outcome r = Run({"--headless", "--replay", rec, "--report"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_GT(LastReport(r.out)["frames"].get<int64_t>(), 0);
+
+  const std::string bad = (dir_ / "bad.rec").string();
+  { std::ofstream(bad, std::ios::binary) << "gemfall-record 1\nseed 1\ndt 0 0x1.1111111111111p-6\npress 3 1e999 5\n"; }
+  Outcome b = Run({"--headless", "--replay", bad, "--report"});
+  EXPECT_EQ(b.code, 1);
+  EXPECT_NE(b.err.find("line 4"), std::string::npos) << b.err;
 }
