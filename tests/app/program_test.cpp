@@ -157,9 +157,14 @@ TEST_F(ProgramTest, AnUnplayableLevelOrAnUnsavedRunIsNeverAQuietSuccess) {
 
 // ---- recorded runs ----
 
+// The report is the last line of standard output that is a JSON object.
 static nlohmann::json LastReport(const std::string& out) {
-  const size_t start = out.rfind('{');
-  return start == std::string::npos ? nlohmann::json() : nlohmann::json::parse(out.substr(start), nullptr, false);
+  std::istringstream in(out);
+  nlohmann::json last;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] == '{')
+      if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object()) last = j;
+  return last;
 }
 
 TEST_F(ProgramTest, RecordOfAnAutoplayedLevelReplaysIdenticallyTenTimes) {
