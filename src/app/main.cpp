@@ -4,16 +4,23 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "app/autoplay_finish.hpp"
 #include "app/game_start.hpp"
+#include "app/installed_data.hpp"
+#include "app/window_placement.hpp"
 #include "app/script_driver.hpp"
+#include "app/input_tape.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
+#include "board/map_loader.hpp"
 #include "engine/report.hpp"
+#include "platform/video/sdl/art_disk_cache.hpp"
 #include "platform/system/system_services.hpp"
 
 namespace {
@@ -47,12 +54,41 @@ bool WantsPictures(const std::string& script) {
   return false;
 }
 
+// A replay takes the recorded run's settings in place of the command line's.
+bool LoadReplay(AppOptions& o, Tape& tape) {
+  std::ifstream in(o.replayPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto t = ParseTape(text.str(), &error);
+  if (!in || !t) {
+    std::fprintf(stderr, "gemfall: cannot replay %s: %s\n", o.replayPath.c_str(), in ? error.c_str() : "unreadable");
+    return false;
+  }
+  tape = std::move(*t);
+  o.seed = tape.settings.seed;
+  o.level = tape.settings.level;
+  o.classic = tape.settings.classic;
+  o.scene = tape.settings.scene;
+  o.autoplay = tape.settings.autoplayHint;
+  o.autoplayHint = tape.settings.autoplayHint;
+  o.quitAfter.reset();
+  o.frames = tape.endFrames ? *tape.endFrames : int64_t(tape.frameSeconds.size());
+  return true;
+}
+
 int Run(AppOptions& o) {
+  Tape replay;
+  const bool replaying = !o.replayPath.empty();
+  if (replaying && !LoadReplay(o, replay)) return 1;
+  // A recorded run needs a known seed: one is drawn when none was given.
+  if (!o.recordPath.empty() && !o.seed) o.seed = std::random_device{}();
   if (!o.dataDir.empty()) gf::Paths::SetDataDir(o.dataDir);
   gf::LogLevel level = gf::LogLevel::Info;
   gf::Log::ParseLevel(o.logLevel, level);
   gf::Log::SetLevel(level);
   gf::Log::SetFile((std::filesystem::path(gf::Paths::DataDir()) / "gemfall.log").string());
+  UseInstalledData();
   if (o.seed) gf::Random::InitState(*o.seed);
   if (o.configPath.empty())
     if (const char* env = std::getenv("GEMFALL_CONFIG"); env && *env) o.configPath = env;
@@ -66,6 +102,7 @@ int Run(AppOptions& o) {
     return 2;
   }
   vo.keepFrames = !o.screenshotPath.empty() || WantsPictures(scriptText);
+  vo.artCacheDir = gf::video::DefaultArtCacheDir();
   gf::Display display;
   std::string error;
   if (!display.Open(KindOf(o.backend), vo, &error)) {
@@ -73,7 +110,31 @@ int Run(AppOptions& o) {
     std::fprintf(stderr, "gemfall: cannot open the display (%s); try --offscreen or --headless\n", error.c_str());
     return 1;
   }
+  auto& tape = InputTape::Get();
+  const bool replayFinish = replaying && replay.settings.autoplayFinish;
+  if (replaying) {
+    tape.StartReplay(std::move(replay));
+  } else if (!o.recordPath.empty()) {
+    TapeSettings ts;
+    ts.seed = *o.seed;
+    ts.level = o.level;
+    ts.classic = o.classic;
+    ts.scene = o.scene;
+    ts.screenWidth = gf::Screen::width;
+    ts.screenHeight = gf::Screen::height;
+    ts.autoplayHint = o.autoplay && o.autoplayHint;
+    ts.autoplayFinish = o.autoplay && !o.frames && !o.quitAfter;
+    std::string error;
+    if (!tape.StartRecording(o.recordPath, ts, &error)) {
+      std::fprintf(stderr, "gemfall: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  tape.Install();
   if (!StartGame(o)) return 1;
+  RestoreWindowPlacement(display.video(), o.windowGiven);
+  // The recorded auto-played level ended through its result panel: so does the replay.
+  if (replayFinish) StartAutoplayFinish();
 
   const bool headless = o.backend == AppOptions::Backend::Headless;
   auto& world = gf::World::Get();
@@ -92,19 +153,23 @@ int Run(AppOptions& o) {
     }
     script = std::make_unique<ScriptDriver>(std::move(parsed.lines));
     // Script input joins the backend's, so it takes the same path as a mouse or keyboard.
-    world.pollInput = [base = world.pollInput, s = script.get()] {
-      if (base) base();
-      s->Feed();
-    };
+    tape.extraInput = [s = script.get()] { s->Feed(); };
   }
 
   int64_t frames = 0;
+  std::string refused;
   while (!display.quitRequested() && !system.quitRequested()) {
+    // Headless runs are for tests and bots: a level that cannot be played ends the run as a failure.
+    if (headless && !MapLoader::refusedLevel.empty()) {
+      refused = MapLoader::refusedLevel;
+      break;
+    }
     if (o.frames && frames >= *o.frames) break;
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
     if (script && script->finished()) break;
-    world.RunFrame(display.NextFrameSeconds());
+    tape.BeginFrame(frames);
+    world.RunFrame(tape.FrameSeconds(frames, display.NextFrameSeconds()));
     ++frames;
     if (script)
       if (auto path = script->TakeScreenshotRequest()) {
@@ -121,7 +186,12 @@ int Run(AppOptions& o) {
     std::fprintf(stderr, "gemfall: %s\n", script->failure().c_str());
     code = 3;
   }
+  tape.Finish(frames);
 
+  if (!refused.empty()) {
+    std::fprintf(stderr, "gemfall: this level cannot be played: %s\n", refused.c_str());
+    code = 1;
+  }
   if (!o.screenshotPath.empty()) {
     if (display.SaveScreenshot(o.screenshotPath)) {
       gf::Log::Info("screenshot saved: " + o.screenshotPath);
@@ -132,6 +202,7 @@ int Run(AppOptions& o) {
   }
   if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
   std::fflush(stdout);
+  SaveWindowPlacement(display.video());
   display.Close();
   return code;
 }

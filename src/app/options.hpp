@@ -10,11 +10,16 @@ struct AppOptions {
   std::string configPath;   // --config, else $GEMFALL_CONFIG
   std::string dataDir;      // --data-dir
   int windowWidth = 540, windowHeight = 960;  // --window WxH
+  bool windowGiven = false;                    // --window was on the command line
   std::optional<uint64_t> seed;               // --seed
   std::string scene;        // --scene NAME
   std::optional<int> level; // --level N
   bool classic = false;     // --classic
-  bool autoplay = false;    // --autoplay
+  bool autoplay = false;    // --autoplay or --autoplay=hint
+  bool autoplayHint = false; // --autoplay=hint: the first hint found, played at once
+  double botPace = 1.0;     // --bot-pace SECONDS: stillness the bot waits before each move
+  std::string recordPath;   // --record FILE
+  std::string replayPath;   // --replay FILE
   std::optional<int64_t> frames;      // --frames N
   std::optional<double> quitAfter;    // --quit-after SECONDS
   std::string screenshotPath;         // --screenshot PATH

@@ -1,9 +1,18 @@
 #include "level/level_report.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/jewel.hpp"
 #include "board/map_loader.hpp"
+#include "board/touch.hpp"
 #include "engine/report.hpp"
+#include "level/fix_screensize.hpp"
 #include "level/menu.hpp"
+#include "level/screen_fit.hpp"
 #include "level/result_panels.hpp"
+#include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
 #include "progress/player_data_serializer.hpp"
 
@@ -13,6 +22,13 @@ const Player* StoredEntry(const std::vector<Player>& maps) {
   const int L = MapLoader::MapPlayer.Level;
   if (MapLoader::Mode != 1 || L < 1 || L > static_cast<int>(maps.size())) return nullptr;
   return &maps[L - 1];
+}
+// The board's cells on screen in pixels, origin top-left as in a screenshot; null off the board.
+nlohmann::ordered_json BoardRectJson() {
+  if (!gf::Camera::main || !gf::GameObject::Find("Board")) return nullptr;
+  const gf::Rect r = screenrects::FromWorld(playfit::kBoard);
+  auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+  return {{"x", px(r.x)}, {"y", px(static_cast<float>(gf::Screen::height) - r.y - r.h)}, {"w", px(r.w)}, {"h", px(r.h)}};
 }
 }  // namespace
 
@@ -39,12 +55,30 @@ nlohmann::ordered_json LevelReport() {
   int nextLevel = MapLoader::MapPlayer.Level + 1;
   j["nextLevelOpen"] = MapLoader::Mode == 1 && nextLevel <= static_cast<int>(maps.size()) &&
                        maps[nextLevel - 1].UnLocked;
+  // Whether this run's settings reached the disk: false when the data folder refused them.
+  j["saved"] = gf::PlayerPrefs::IsSaving();
+  j["windowSize"] = {gf::Screen::width, gf::Screen::height};
+  j["boardRect"] = BoardRectJson();
+  const bool arcade = MapLoader::Mode == 1;
+  j["cellsLeft"] = arcade ? std::max(0, MapLoader::CellNotEmpty) : 0;
+  const Jewel* star = MapLoader::starwin.get();
+  j["starRow"] = arcade && MapLoader::Starwin && star ? static_cast<int>(std::lround(star->PosMap.y)) : -1;
+  j["moves"] = Touch::moves;
+  j["rebuilds"] = Touch::rebuilds;
+  // Arcade is only ever lost on the clock; Classic also when no swap is left.
+  std::string reason;
+  if (Menu::IsLose && !Menu::IsWin) {
+    const Menu* m = Menu::Find();
+    reason = arcade || (m && m->timeForEndless <= 0) ? "time" : "no-moves";
+  }
+  j["lossReason"] = reason;
   return j;
 }
 
 void RegisterLevelReport() {
   for (const char* field : {"mode", "level", "score", "won", "lost", "timeLeft", "gems", "stars",
-                            "levelBestScore", "classicHighScore", "nextLevelOpen"}) {
+                            "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
+                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason"}) {
     std::string name = field;
     gf::Report::Set(name, [name] { return LevelReport()[name]; });
   }

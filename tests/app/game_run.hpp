@@ -35,11 +35,12 @@ class ProgramTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // The game with --data-dir in this test's folder, then args.
-  Outcome Run(const std::vector<std::string>& args) {
-    std::string cmd = "'" GEMFALL_BINARY_DIR "/gemfall'";
+  // The game with --data-dir in this test's folder (or dataDir_), then args; env is put before
+  // the command ("HOME=/x").
+  Outcome Run(const std::vector<std::string>& args, const std::string& env = "") {
+    std::string cmd = env + " '" GEMFALL_GAME "'";
     std::vector<std::string> all = args;
-    all.insert(all.begin(), {"--data-dir", (dir_ / "data").string()});
+    all.insert(all.begin(), {"--data-dir", dataDir_.empty() ? (dir_ / "data").string() : dataDir_.string()});
     for (const auto& a : all) cmd += " '" + a + "'";
     std::filesystem::path err = dir_ / "stderr.txt";
     cmd += " 2>'" + err.string() + "'";
@@ -61,4 +62,5 @@ class ProgramTest : public ::testing::Test {
     return p.string();
   }
   std::filesystem::path dir_;
+  std::filesystem::path dataDir_;  // empty: dir_/data
 };

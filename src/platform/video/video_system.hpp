@@ -18,7 +18,17 @@ struct VideoOptions {
   std::string title = "Gemfall";
   double fixedStep = 1.0 / 60;  // frame length of the null and offscreen backends
   bool keepFrames = false;      // window: keep a copy of each frame for a screenshot
+  std::string artCacheDir;      // where rasterised pictures are kept between runs; empty: nowhere
 };
+
+// Where a window sits on the desktop, in screen units; maximized windows keep no size of their own.
+struct WindowPlacement {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool maximized = false;
+};
+
+// The largest size of the same shape as w x h that fits an area, never larger than w x h.
+void FitSizeToArea(int& w, int& h, int areaW, int areaH);
 
 class VideoSystem {
  public:
@@ -38,9 +48,16 @@ class VideoSystem {
   virtual Renderer* renderer() = 0;
   // Shows the frame drawn since the last call.
   virtual void Present() = 0;
+  // In place of Present when nothing changed: waits as long as a present would (until the
+  // next refresh), returning early when input arrives, so idle frames cost next to nothing.
+  virtual void Idle() {}
   // Real seconds the next frame stands for: fixed for null and offscreen, measured for a window.
   virtual double NextFrameSeconds() = 0;
   virtual void ToggleFullscreen() {}
+  // A window's place on the desktop: read to remember it, set to restore it. Setting refuses a
+  // place on no current display and shrinks a size larger than the display's usable area.
+  virtual bool GetPlacement(WindowPlacement&) const { return false; }
+  virtual bool SetPlacement(const WindowPlacement&) { return false; }
 };
 
 }  // namespace gf::video

@@ -32,6 +32,9 @@ VideoEvent Simple(VideoEvent::Type t) {
 
 void ScaleQualityHint() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
 
+// Room left for the window manager's title bar when a window is fitted to the desktop.
+constexpr int kTitleBar = 40;
+
 }  // namespace
 
 std::unique_ptr<OffscreenVideo> OffscreenVideo::Create(const VideoOptions& o, std::string* error) {
@@ -49,6 +52,7 @@ std::unique_ptr<OffscreenVideo> OffscreenVideo::Create(const VideoOptions& o, st
   }
   std::unique_ptr<OffscreenVideo> v(new OffscreenVideo());
   v->renderer_ = std::make_unique<SdlRenderer>(r, s);
+  v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->width_ = o.width;
   v->height_ = o.height;
   v->step_ = o.fixedStep;
@@ -65,7 +69,11 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
     return nullptr;
   }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  // A window taller or wider than the desktop would hide its lower buttons: shrink it, same shape.
+  int width = o.width, height = o.height;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) FitSizeToArea(width, height, usable.w, usable.h - kTitleBar);
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) {
     if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -85,6 +93,7 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
   std::unique_ptr<WindowVideo> v(new WindowVideo());
   v->window_ = w;
   v->renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
+  v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   v->keepFrames_ = o.keepFrames;
   v->step_ = o.fixedStep;
@@ -122,6 +131,10 @@ void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
     case SDL_QUIT: out.push_back(Simple(T::Quit)); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Simple(T::Resized));
+      // Uncovered or shown again: what was on screen may be gone, so the next frame is drawn.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED)
+        renderer_->Invalidate();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -183,6 +196,18 @@ void WindowVideo::Present() {
   SDL_RenderPresent(renderer_->sdl());
 }
 
+void WindowVideo::Idle() {
+  // As long as a present with vsync would have waited: until one refresh after this frame began.
+  // Input ends the wait at once, so an idle screen answers a tap no later than a busy one.
+  int hz = 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0) hz = mode.refresh_rate;
+  const double period = hz >= 24 && hz <= 500 ? 1.0 / hz : step_;
+  const double spent = double(SDL_GetPerformanceCounter() - lastTick_) / double(SDL_GetPerformanceFrequency());
+  const int ms = int((period - spent) * 1000.0);
+  if (lastTick_ != 0 && ms >= 1) SDL_WaitEventTimeout(nullptr, ms);
+}
+
 double WindowVideo::NextFrameSeconds() {
   Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 now = SDL_GetPerformanceCounter();
@@ -199,6 +224,35 @@ double WindowVideo::NextFrameSeconds() {
   }
   lastTick_ = now;
   return elapsed;
+}
+
+bool WindowVideo::GetPlacement(WindowPlacement& out) const {
+  const Uint32 f = SDL_GetWindowFlags(window_);
+  if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) return false;
+  out.maximized = (f & SDL_WINDOW_MAXIMIZED) != 0;
+  SDL_GetWindowPosition(window_, &out.x, &out.y);
+  SDL_GetWindowSize(window_, &out.w, &out.h);
+  return out.w > 0 && out.h > 0;
+}
+
+bool WindowVideo::SetPlacement(const WindowPlacement& p) {
+  if (p.w <= 0 || p.h <= 0) return false;
+  // Only onto a display that is there now: a monitor unplugged since must not swallow it. The
+  // top of the window, where the title bar is, decides which display.
+  const SDL_Point centre{p.x + std::min(p.w / 2, 100), p.y + 20};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(d, &usable) != 0 || !SDL_PointInRect(&centre, &usable)) continue;
+    int w = p.w, h = p.h;
+    FitSizeToArea(w, h, usable.w, usable.h - kTitleBar);
+    const int x = std::clamp(p.x, usable.x, usable.x + usable.w - w);
+    const int y = std::clamp(p.y, usable.y, std::max(usable.y, usable.y + usable.h - h));
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, x, y);
+    if (p.maximized) SDL_MaximizeWindow(window_);
+    return true;
+  }
+  return false;
 }
 
 void WindowVideo::ToggleFullscreen() {

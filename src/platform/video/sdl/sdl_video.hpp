@@ -42,8 +42,11 @@ class WindowVideo : public VideoSystem {
   float dpiScale() const override;
   Renderer* renderer() override { return renderer_.get(); }
   void Present() override;
+  void Idle() override;
   double NextFrameSeconds() override;
   void ToggleFullscreen() override;
+  bool GetPlacement(WindowPlacement& out) const override;
+  bool SetPlacement(const WindowPlacement& p) override;
 
   // One SDL event turned into ours (also used to feed synthetic events in tests).
   void Translate(const SDL_Event& e, std::vector<VideoEvent>& out);
