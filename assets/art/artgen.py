@@ -652,6 +652,37 @@ def ui():
     svg("ui/logo.svg", body, 800, 260, defs)
 
 
+def screens():
+    # page arrows of the selection screens: a gold chevron on a dark disc
+    defs = gem_grad("a", *GOLD)
+    for name, d in (("left", "M76 36 L46 64 L76 92"), ("right", "M52 36 L82 64 L52 92")):
+        body = f'<circle cx="64" cy="64" r="54" fill="#1b1140" fill-opacity="0.55" stroke="#ffc83d" stroke-width="5"/>\n'
+        body += f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="22" stroke-linecap="round" stroke-linejoin="round"/>\n'
+        body += f'<path d="{d}" fill="none" stroke="url(#a)" stroke-width="12" stroke-linecap="round" stroke-linejoin="round"/>\n'
+        svg(f"ui/arrow_{name}.svg", body, defs=defs)
+    # an empty cell that waits for a lock above it to open: slanted stripes and three dots
+    body = '<rect x="6" y="6" width="116" height="116" rx="20" fill="#1b1140" fill-opacity="0.35"/>\n'
+    for i in range(-2, 6):
+        x = i * 28
+        body += (f'<path d="M{x} 122 L{x + 40} 6" stroke="#8f7fe8" stroke-width="9" stroke-opacity="0.55" '
+                 'stroke-linecap="round"/>\n')
+    body += ('<rect x="6" y="6" width="116" height="116" rx="20" fill="none" stroke="#8f7fe8" '
+             'stroke-width="4" stroke-opacity="0.8" stroke-dasharray="10 8"/>\n')
+    for cx in (44, 64, 84):
+        body += f'<circle cx="{cx}" cy="64" r="7" fill="#ffffff" fill-opacity="0.85" stroke="{OUTLINE}" stroke-width="3"/>\n'
+    svg("overlays/waiting.svg", body)
+    # the desktop icon: a ruby on a night tile with a gold star falling beside it
+    defs = lin("sky", [(0, "#2a1466", 1), (1, "#0b0630", 1)]) + gem_grad("j", *JEWELS[0][1:]) + gem_grad("s", *GOLD)
+    body = f'<rect x="4" y="4" width="120" height="120" rx="28" fill="url(#sky)" stroke="{OUTLINE}" stroke-width="5"/>\n'
+    gem = rounded_poly(regular(6, 36, cx=58, cy=72, start=0), 5)
+    body += f'<path d="{gem}" fill="url(#j)" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>\n'
+    body += highlight(46, 60, 11, 6, op=0.6)
+    star = rounded_poly(regular(5, 20, cx=96, cy=34, inner=9), 2)
+    body += f'<path d="{star}" fill="url(#s)" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>\n'
+    body += '<path d="M96 58 L96 70 M90 64 L96 70 L102 64" fill="none" stroke="#fff4b8" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>\n'
+    svg("icons/app.svg", body, defs=defs)
+
+
 def services_art():
     """Shop slots and price pills, the home gem plate, the leaderboards card and rows, the
     support-mail pill and the sponsor break's backdrop and buttons."""
@@ -701,37 +732,6 @@ def services_art():
     svg("ads/sponsor_break.svg", body, w, h, defs)
 
 
-def screens():
-    # page arrows of the selection screens: a gold chevron on a dark disc
-    defs = gem_grad("a", *GOLD)
-    for name, d in (("left", "M76 36 L46 64 L76 92"), ("right", "M52 36 L82 64 L52 92")):
-        body = f'<circle cx="64" cy="64" r="54" fill="#1b1140" fill-opacity="0.55" stroke="#ffc83d" stroke-width="5"/>\n'
-        body += f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="22" stroke-linecap="round" stroke-linejoin="round"/>\n'
-        body += f'<path d="{d}" fill="none" stroke="url(#a)" stroke-width="12" stroke-linecap="round" stroke-linejoin="round"/>\n'
-        svg(f"ui/arrow_{name}.svg", body, defs=defs)
-    # an empty cell that waits for a lock above it to open: slanted stripes and three dots
-    body = '<rect x="6" y="6" width="116" height="116" rx="20" fill="#1b1140" fill-opacity="0.35"/>\n'
-    for i in range(-2, 6):
-        x = i * 28
-        body += (f'<path d="M{x} 122 L{x + 40} 6" stroke="#8f7fe8" stroke-width="9" stroke-opacity="0.55" '
-                 'stroke-linecap="round"/>\n')
-    body += ('<rect x="6" y="6" width="116" height="116" rx="20" fill="none" stroke="#8f7fe8" '
-             'stroke-width="4" stroke-opacity="0.8" stroke-dasharray="10 8"/>\n')
-    for cx in (44, 64, 84):
-        body += f'<circle cx="{cx}" cy="64" r="7" fill="#ffffff" fill-opacity="0.85" stroke="{OUTLINE}" stroke-width="3"/>\n'
-    svg("overlays/waiting.svg", body)
-    # the desktop icon: a ruby on a night tile with a gold star falling beside it
-    defs = lin("sky", [(0, "#2a1466", 1), (1, "#0b0630", 1)]) + gem_grad("j", *JEWELS[0][1:]) + gem_grad("s", *GOLD)
-    body = f'<rect x="4" y="4" width="120" height="120" rx="28" fill="url(#sky)" stroke="{OUTLINE}" stroke-width="5"/>\n'
-    gem = rounded_poly(regular(6, 36, cx=58, cy=72, start=0), 5)
-    body += f'<path d="{gem}" fill="url(#j)" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>\n'
-    body += highlight(46, 60, 11, 6, op=0.6)
-    star = rounded_poly(regular(5, 20, cx=96, cy=34, inner=9), 2)
-    body += f'<path d="{star}" fill="url(#s)" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>\n'
-    body += '<path d="M96 58 L96 70 M90 64 L96 70 L102 64" fill="none" stroke="#fff4b8" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>\n'
-    svg("icons/app.svg", body, defs=defs)
-
-
 def backgrounds():
     skies = {
         "home": ("#0b0630", "#2a1466", "#6a2c8c"),
@@ -779,8 +779,8 @@ def main():
     icons()
     panels()
     ui()
-    services_art()
     screens()
+    services_art()
     backgrounds()
     print(f"wrote {len(written)} pictures")
     biggest = max(written, key=lambda r: os.path.getsize(os.path.join(HERE, r)))
