@@ -46,6 +46,7 @@ void Menumove::LoadArcadeScene() {
 void Menumove::LoadClassicScene() {
   if (leaving_) return;
   PlayClickSound();
+  if (AllServicesControls::Instance) AllServicesControls::Instance->HideBanner();
   StartCoroutine(LeaveFor(false));
 }
 
