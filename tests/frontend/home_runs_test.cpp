@@ -126,6 +126,24 @@ TEST_P(HomeRunTest, TheSettingsPanelFlipsMusicAndSoundInTheStore) {
   EXPECT_EQ(Report(again)["sound"], 0);
 }
 
+TEST_P(HomeRunTest, ThePausePanelOpensTheSettingsMidLevel) {
+  Outcome o = Run({GetParam(), "--level", "1", "--report", "--script",
+                   Script("pause.txt",
+                          "wait 7\n"
+                          "tap ClickedPause\n"
+                          "until panel == PauseUI 3\n"
+                          "wait 0.6\n"
+                          "tap ClickedSettings\n"
+                          "until panel == SettingsPanel 3\n"
+                          "wait 0.5\n"
+                          "tap ButtonMusicClicked\n"
+                          "until music == 0 1\n"
+                          "tap ClickedCloseSettings\n"
+                          "until panel == PauseUI 2\n")},
+                  "SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(o.code, 0) << o.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HomeRunTest, ::testing::Values("--offscreen", "--headless"),
                          [](const auto& info) { return std::string(info.param).substr(2); });
 
