@@ -175,13 +175,20 @@ def jewels():
     body += '<circle cx="64" cy="64" r="16" fill="url(#c)"/>\n'
     body += highlight(44, 36, 16, 9)
     svg("jewels/jewel_9.svg", body, defs=defs)
-    # star jewel overlay
-    defs = rad("glow", [(0, "#fff4b8", 0.9), (0.6, "#ffc83d", 0.35), (1, "#ffc83d", 0)])
+    # star jewel overlay: the star to rescue. Its own shape, not a jewel's: a white-gold
+    # eight-point burst in a ring of light with rays, so it never reads as the amber star jewel.
+    defs = rad("glow", [(0, "#ffffff", 0.95), (0.45, "#fff4b8", 0.6), (1, "#ffc83d", 0)])
     defs += gem_grad("s", *GOLD)
-    star = rounded_poly(regular(5, 54, cy=68, inner=24), 4)
     body = '<circle cx="64" cy="64" r="64" fill="url(#glow)"/>\n'
-    body += f'<path d="{star}" fill="url(#s)" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>\n'
-    body += highlight(52, 46, 12, 7, op=0.7)
+    for i in range(12):
+        a = math.radians(i * 30 + 15)
+        x1, y1, x2, y2 = 64 + 44 * math.cos(a), 64 + 44 * math.sin(a), 64 + 62 * math.cos(a), 64 + 62 * math.sin(a)
+        body += (f'<path d="M{f(x1)} {f(y1)} L{f(x2)} {f(y2)}" stroke="#ffffff" stroke-width="4" '
+                 'stroke-linecap="round" stroke-opacity="0.85"/>\n')
+    body += '<circle cx="64" cy="64" r="40" fill="none" stroke="#ffffff" stroke-width="5" stroke-opacity="0.9"/>\n'
+    burst = rounded_poly(regular(8, 46, inner=20, start=-90), 2)
+    body += f'<path d="{burst}" fill="url(#s)" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>\n'
+    body += f'<circle cx="64" cy="64" r="7" fill="#ffffff" stroke="{OUTLINE}" stroke-width="3"/>\n'
     svg("jewels/star_jewel.svg", body, defs=defs)
 
 
@@ -247,7 +254,7 @@ def overlays():
          f'<path d="M30 30 Q44 10 62 22" fill="none" stroke="#cfd3e6" stroke-width="8" stroke-linecap="round" stroke-opacity="0.7"/>\n')
     svg("overlays/lock_broken_2.svg", b, defs=defs)
 
-    for n, (op, frost) in ((1, (0.45, 3)), (2, (0.7, 7))):
+    for n, (op, frost) in ((1, (0.4, 3)), (2, (0.2, 0))):
         defs = lin("i", [(0, "#e8fbff", 1), (1, "#7ccfff", 1)], 0, 0, 1, 1)
         slab = (f'<rect x="6" y="6" width="116" height="116" rx="22" fill="url(#i)" fill-opacity="{op}" '
                 f'stroke="#ffffff" stroke-width="4" stroke-opacity="0.9"/>\n')
@@ -256,8 +263,17 @@ def overlays():
         rng = random.Random(n)
         flakes = "".join(f'<circle cx="{rng.randint(20, 108)}" cy="{rng.randint(20, 108)}" r="{rng.randint(2, 4)}" fill="#ffffff" fill-opacity="0.7"/>\n' for _ in range(frost))
         if n == 2:
-            flakes += ('<path d="M64 34 L64 94 M38 49 L90 79 M38 79 L90 49" fill="none" stroke="#ffffff" '
-                       'stroke-width="4" stroke-linecap="round" stroke-opacity="0.6"/>\n')
+            # Thick ice is a heavy frame with frost crystals in the corners; the middle stays
+            # clear, so the jewel beneath shows.
+            slab += ('<rect x="12" y="12" width="104" height="104" rx="18" fill="none" stroke="url(#i)" '
+                     'stroke-width="16" stroke-opacity="0.85"/>\n'
+                     '<rect x="24" y="24" width="80" height="80" rx="12" fill="none" stroke="#ffffff" '
+                     'stroke-width="3" stroke-opacity="0.8"/>\n')
+            streaks = ""
+            for cx, cy in ((18, 18), (110, 18), (18, 110), (110, 110)):
+                flakes += (f'<path d="M{cx - 9} {cy} L{cx + 9} {cy} M{cx} {cy - 9} L{cx} {cy + 9} M{cx - 6} {cy - 6} '
+                           f'L{cx + 6} {cy + 6} M{cx - 6} {cy + 6} L{cx + 6} {cy - 6}" fill="none" stroke="#ffffff" '
+                           'stroke-width="3" stroke-linecap="round"/>\n')
         svg(f"overlays/ice_{n}.svg", slab + streaks + flakes, defs=defs)
         cracks = ('<path d="M64 8 L58 40 L72 58 L52 80 L62 120 M72 58 L110 66 M58 40 L20 30" fill="none" '
                   f'stroke="{OUTLINE}" stroke-width="3" stroke-linecap="round" stroke-linejoin="round" stroke-opacity="0.6"/>\n')
@@ -636,6 +652,37 @@ def ui():
     svg("ui/logo.svg", body, 800, 260, defs)
 
 
+def screens():
+    # page arrows of the selection screens: a gold chevron on a dark disc
+    defs = gem_grad("a", *GOLD)
+    for name, d in (("left", "M76 36 L46 64 L76 92"), ("right", "M52 36 L82 64 L52 92")):
+        body = f'<circle cx="64" cy="64" r="54" fill="#1b1140" fill-opacity="0.55" stroke="#ffc83d" stroke-width="5"/>\n'
+        body += f'<path d="{d}" fill="none" stroke="{OUTLINE}" stroke-width="22" stroke-linecap="round" stroke-linejoin="round"/>\n'
+        body += f'<path d="{d}" fill="none" stroke="url(#a)" stroke-width="12" stroke-linecap="round" stroke-linejoin="round"/>\n'
+        svg(f"ui/arrow_{name}.svg", body, defs=defs)
+    # an empty cell that waits for a lock above it to open: slanted stripes and three dots
+    body = '<rect x="6" y="6" width="116" height="116" rx="20" fill="#1b1140" fill-opacity="0.35"/>\n'
+    for i in range(-2, 6):
+        x = i * 28
+        body += (f'<path d="M{x} 122 L{x + 40} 6" stroke="#8f7fe8" stroke-width="9" stroke-opacity="0.55" '
+                 'stroke-linecap="round"/>\n')
+    body += ('<rect x="6" y="6" width="116" height="116" rx="20" fill="none" stroke="#8f7fe8" '
+             'stroke-width="4" stroke-opacity="0.8" stroke-dasharray="10 8"/>\n')
+    for cx in (44, 64, 84):
+        body += f'<circle cx="{cx}" cy="64" r="7" fill="#ffffff" fill-opacity="0.85" stroke="{OUTLINE}" stroke-width="3"/>\n'
+    svg("overlays/waiting.svg", body)
+    # the desktop icon: a ruby on a night tile with a gold star falling beside it
+    defs = lin("sky", [(0, "#2a1466", 1), (1, "#0b0630", 1)]) + gem_grad("j", *JEWELS[0][1:]) + gem_grad("s", *GOLD)
+    body = f'<rect x="4" y="4" width="120" height="120" rx="28" fill="url(#sky)" stroke="{OUTLINE}" stroke-width="5"/>\n'
+    gem = rounded_poly(regular(6, 36, cx=58, cy=72, start=0), 5)
+    body += f'<path d="{gem}" fill="url(#j)" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>\n'
+    body += highlight(46, 60, 11, 6, op=0.6)
+    star = rounded_poly(regular(5, 20, cx=96, cy=34, inner=9), 2)
+    body += f'<path d="{star}" fill="url(#s)" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>\n'
+    body += '<path d="M96 58 L96 70 M90 64 L96 70 L102 64" fill="none" stroke="#fff4b8" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>\n'
+    svg("icons/app.svg", body, defs=defs)
+
+
 def backgrounds():
     skies = {
         "home": ("#0b0630", "#2a1466", "#6a2c8c"),
@@ -683,6 +730,7 @@ def main():
     icons()
     panels()
     ui()
+    screens()
     backgrounds()
     print(f"wrote {len(written)} pictures")
     biggest = max(written, key=lambda r: os.path.getsize(os.path.join(HERE, r)))

@@ -47,6 +47,7 @@ std::string UsageText() {
          "  --quit-after SECONDS   stop after this many seconds (game seconds when headless)\n"
          "  --screenshot PATH      save the last frame as a PNG\n"
          "  --report               print one JSON line with the outcome on exit\n"
+         "  --script FILE          run the steps of FILE (taps, keys, typing, waits, checks), then quit\n"
          "  --log-level LEVEL      debug, info, warning, error or off\n";
 }
 
@@ -78,7 +79,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
          return std::filesystem::is_regular_file(v, ec);
        }},
       {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
-      {"--window", [&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+      {"--window", [&](const std::string& v) { return o.windowGiven = ParseSize(v, o.windowWidth, o.windowHeight); }},
       {"--seed", [&](const std::string& v) { uint64_t s; if (!ParseNumber(v, s)) return false; o.seed = s; return true; }},
       {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
       {"--level", [&](const std::string& v) {
@@ -90,6 +91,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       {"--frames", [&](const std::string& v) { int64_t n; if (!ParseNumber(v, n) || n < 0) return false; o.frames = n; return true; }},
       {"--quit-after", [&](const std::string& v) { double s; if (!ParseSeconds(v, s)) return false; o.quitAfter = s; return true; }},
       {"--screenshot", [&](const std::string& v) { o.screenshotPath = v; return !v.empty(); }},
+      {"--script", [&](const std::string& v) {
+         std::error_code ec;
+         o.scriptPath = v;
+         return std::filesystem::is_regular_file(v, ec);
+       }},
       {"--log-level", [&](const std::string& v) {
          static const char* levels[] = {"debug", "info", "warning", "error", "off"};
          for (const char* l : levels)

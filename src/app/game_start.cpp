@@ -1,6 +1,7 @@
 #include "app/game_start.hpp"
 
 #include "app/autoplay_finish.hpp"
+#include "app/ui_report.hpp"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "level/level_report.hpp"
 #include "level/level_scenes.hpp"
 #include "level/result_panels.hpp"
+#include "paycentre/deposit_start.hpp"
 #include "paycentre/function_define.hpp"
 #include "paycentre/net_services.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -56,6 +58,7 @@ void RegisterScenes() {
   RegisterBoardScenes();
   RegisterLevelScenes();  // extends the play scene, so it comes after the board
   RegisterLevelReport();
+  RegisterUiReport();
 }
 
 // --level N: the level record from the progress list, whether or not it is open yet.
@@ -83,6 +86,7 @@ bool StartGame(const AppOptions& options) {
     }
   }
   NetServices::Create();
+  DepositStart::CreateObjects();
   RegisterScenes();
   CreatePlayers();
   Touch::autoplay = options.autoplay;

@@ -2,13 +2,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.hpp"
 #include "app/game_start.hpp"
+#include "app/installed_data.hpp"
+#include "app/window_placement.hpp"
+#include "app/script_driver.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
+#include "board/map_loader.hpp"
 #include "engine/report.hpp"
 #include "platform/system/system_services.hpp"
 
@@ -23,12 +30,33 @@ gf::video::VideoKind KindOf(AppOptions::Backend b) {
   return gf::video::VideoKind::Null;
 }
 
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return !in.bad();
+}
+
+// Does any line of the script ask for a picture? Then the window keeps its frames.
+bool WantsPictures(const std::string& script) {
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string verb;
+    if (words >> verb && verb == "screenshot") return true;
+  }
+  return false;
+}
+
 int Run(AppOptions& o) {
   if (!o.dataDir.empty()) gf::Paths::SetDataDir(o.dataDir);
   gf::LogLevel level = gf::LogLevel::Info;
   gf::Log::ParseLevel(o.logLevel, level);
   gf::Log::SetLevel(level);
   gf::Log::SetFile((std::filesystem::path(gf::Paths::DataDir()) / "gemfall.log").string());
+  UseInstalledData();
   if (o.seed) gf::Random::InitState(*o.seed);
   if (o.configPath.empty())
     if (const char* env = std::getenv("GEMFALL_CONFIG"); env && *env) o.configPath = env;
@@ -36,7 +64,12 @@ int Run(AppOptions& o) {
   gf::video::VideoOptions vo;
   vo.width = o.windowWidth;
   vo.height = o.windowHeight;
-  vo.keepFrames = !o.screenshotPath.empty();
+  std::string scriptText;
+  if (!o.scriptPath.empty() && !ReadFile(o.scriptPath, scriptText)) {
+    std::fprintf(stderr, "gemfall: cannot read the script %s\n", o.scriptPath.c_str());
+    return 2;
+  }
+  vo.keepFrames = !o.screenshotPath.empty() || WantsPictures(scriptText);
   gf::Display display;
   std::string error;
   if (!display.Open(KindOf(o.backend), vo, &error)) {
@@ -45,30 +78,76 @@ int Run(AppOptions& o) {
     return 1;
   }
   if (!StartGame(o)) return 1;
+  RestoreWindowPlacement(display.video(), o.windowGiven);
 
   const bool headless = o.backend == AppOptions::Backend::Headless;
   auto& world = gf::World::Get();
   auto& system = gf::System::Get();
+  int code = 0;
+
+  // The script's steps are checked once the game has added its own verbs.
+  std::unique_ptr<ScriptDriver> script;
+  if (!o.scriptPath.empty()) {
+    ScriptParse parsed = ParseScript(scriptText);
+    if (!parsed.ok()) {
+      std::fprintf(stderr, "gemfall: script:%s\n", parsed.error.c_str());
+      if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
+      display.Close();
+      return 3;
+    }
+    script = std::make_unique<ScriptDriver>(std::move(parsed.lines));
+    // Script input joins the backend's, so it takes the same path as a mouse or keyboard.
+    world.pollInput = [base = world.pollInput, s = script.get()] {
+      if (base) base();
+      s->Feed();
+    };
+  }
+
   int64_t frames = 0;
+  std::string refused;
   while (!display.quitRequested() && !system.quitRequested()) {
+    // Headless runs are for tests and bots: a level that cannot be played ends the run as a failure.
+    if (headless && !MapLoader::refusedLevel.empty()) {
+      refused = MapLoader::refusedLevel;
+      break;
+    }
     if (o.frames && frames >= *o.frames) break;
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
+    if (script && script->finished()) break;
     world.RunFrame(display.NextFrameSeconds());
     ++frames;
+    if (script)
+      if (auto path = script->TakeScreenshotRequest()) {
+        const bool saved = display.SaveScreenshot(*path);
+        if (saved) gf::Log::Info("screenshot saved: " + *path);
+        script->ScreenshotDone(saved);
+      }
+  }
+  if (script && !script->finished()) {
+    std::fprintf(stderr, "gemfall: the run ended before the script did\n");
+    code = 3;
+  }
+  if (script && script->failed()) {
+    std::fprintf(stderr, "gemfall: %s\n", script->failure().c_str());
+    code = 3;
   }
 
-  int code = 0;
+  if (!refused.empty()) {
+    std::fprintf(stderr, "gemfall: this level cannot be played: %s\n", refused.c_str());
+    code = 1;
+  }
   if (!o.screenshotPath.empty()) {
     if (display.SaveScreenshot(o.screenshotPath)) {
       gf::Log::Info("screenshot saved: " + o.screenshotPath);
     } else {
       gf::Log::Error("could not save the screenshot " + o.screenshotPath);
-      code = 1;
+      if (code == 0) code = 1;
     }
   }
   if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
   std::fflush(stdout);
+  SaveWindowPlacement(display.video());
   display.Close();
   return code;
 }

@@ -10,6 +10,7 @@ struct AppOptions {
   std::string configPath;   // --config, else $GEMFALL_CONFIG
   std::string dataDir;      // --data-dir
   int windowWidth = 540, windowHeight = 960;  // --window WxH
+  bool windowGiven = false;                    // --window was on the command line
   std::optional<uint64_t> seed;               // --seed
   std::string scene;        // --scene NAME
   std::optional<int> level; // --level N
@@ -19,5 +20,6 @@ struct AppOptions {
   std::optional<double> quitAfter;    // --quit-after SECONDS
   std::string screenshotPath;         // --screenshot PATH
   bool report = false;                // --report
+  std::string scriptPath;             // --script FILE
   std::string logLevel = "info";      // --log-level
 };

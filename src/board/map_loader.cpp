@@ -11,6 +11,12 @@
 #include "board/process_abc.hpp"
 #include "board/touch.hpp"
 #include "level/menu.hpp"
+#include "level/result_panels.hpp"
+#include "progress/player_data_serializer.hpp"
+#include "progress/world_data.hpp"
+#include "util/helper_funcs.hpp"
+
+#include <algorithm>
 
 int MapLoader::CoinRewardBase(int L) {
   if (L <= 9) return (L % 10) * 4;
@@ -50,12 +56,22 @@ std::string MapLoader::FormatN0(int64_t v) {
   return v < 0 ? "-" + out : out;
 }
 
-std::optional<BoardGrid> MapLoader::ParseMap(std::string_view text) {
+bool MapLoader::IsCellCode(int code) {
+  if (code >= -9 && code <= 10) return true;  // holes, plain cells, and 10 (picture 1, no overlay)
+  const int tens = code / 10, units = code % 10;
+  return tens >= 1 && tens <= 9 && units >= kLockUnit && units < kLockUnit + kOverlays;
+}
+
+std::optional<BoardGrid> MapLoader::ParseMap(std::string_view text, std::string* why) {
+  auto fail = [&](std::string reason) -> std::optional<BoardGrid> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
   BoardGrid g = FilledGrid(0);
   int count = 0;
   size_t start = 0;
   while (count < board::kCols * board::kRows) {
-    if (start > text.size()) return std::nullopt;
+    if (start > text.size()) return fail("has " + std::to_string(count) + " numbers, not 63");
     size_t end = text.find_first_of("\t\n", start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view piece = text.substr(start, end - start);
@@ -66,7 +82,9 @@ std::optional<BoardGrid> MapLoader::ParseMap(std::string_view text) {
       piece.remove_suffix(1);
     int v = 0;
     auto [p, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), v);
-    if (piece.empty() || ec != std::errc() || p != piece.data() + piece.size()) return std::nullopt;
+    if (piece.empty() || ec != std::errc() || p != piece.data() + piece.size())
+      return fail("piece " + std::to_string(count + 1) + " is not a whole number");
+    if (!IsCellCode(v)) return fail("piece " + std::to_string(count + 1) + " is " + std::to_string(v) + ", not a cell code");
     // The file reads top row first, as the board looks.
     g[count % board::kCols][board::kRows - 1 - count / board::kCols] = v;
     ++count;
@@ -74,17 +92,19 @@ std::optional<BoardGrid> MapLoader::ParseMap(std::string_view text) {
   return g;
 }
 
-std::optional<BoardGrid> MapLoader::mapReader(const std::string& mapname) {
+std::optional<BoardGrid> MapLoader::mapReader(const std::string& mapname, std::string* why) {
+  auto fail = [&](const std::string& reason) -> std::optional<BoardGrid> {
+    gf::Log::Error(reason);
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  // The name comes from the stored record: it may only ever pick a file among the maps.
+  if (!PlayerDataSerializer::IsMapName(mapname)) return fail("map name '" + mapname + "' is not a map of the game");
   auto text = gf::Resources::LoadText("Maps/" + mapname);
-  if (!text) {
-    gf::Log::Error("map '" + mapname + "' is missing");
-    return std::nullopt;
-  }
-  auto g = ParseMap(*text);
-  if (!g) {
-    gf::Log::Error("map '" + mapname + "' is not 63 whole numbers");
-    return std::nullopt;
-  }
+  if (!text) return fail("map '" + mapname + "' is missing or unreadable");
+  std::string reason;
+  auto g = ParseMap(*text, &reason);
+  if (!g) return fail("map '" + mapname + "' " + reason);
   CellScript::map = *g;
   return g;
 }
@@ -104,14 +124,27 @@ void MapLoader::Awake() {
     world = gf::Random::Range(1, 4);
   background = "bg_world" + std::to_string(world);
 
-  auto m = mapReader(Mode == 0 ? std::string("classic") : MapPlayer.Name);
+  std::string why;
+  auto m = mapReader(Mode == 0 ? std::string("classic") : MapPlayer.Name, &why);
   mapLoaded = m.has_value();
+  refusedLevel.clear();
   if (mapLoaded) CellScript::GribCreate(*m);
+  else refusedLevel = why;
 }
 
 void MapLoader::Start() {
-  if (!mapLoaded) return;  // the level cannot be played; the log says why
-  StartCoroutine(StartSequence());
+  if (mapLoaded) {
+    StartCoroutine(StartSequence());
+    return;
+  }
+  // An empty board would only run down the clock: say why and go back to where levels are chosen.
+  HelperFuncs::ShowNotification("This level cannot be played: " + refusedLevel);
+  if (Mode == 1) {
+    WorldData::world = std::clamp(WorldOfLevel(MapPlayer.Level), 0, 2);
+    gf::World::Get().LoadScene(GlobalConsts::SCENE_MAP_SELECT);
+  } else {
+    gf::World::Get().LoadScene(GlobalConsts::SCENE_HOME);
+  }
 }
 
 gf::Routine MapLoader::StartSequence() {

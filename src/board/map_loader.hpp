@@ -40,9 +40,18 @@ class MapLoader : public gf::Component {
   // Whole number with thousands separators ("n0").
   static std::string FormatN0(int64_t v);
 
-  // Reads "Maps/<mapname>"; nothing when missing or malformed (logged).
-  static std::optional<BoardGrid> mapReader(const std::string& mapname);
-  static std::optional<BoardGrid> ParseMap(std::string_view text);
+  // Reads "Maps/<mapname>"; nothing when the name is not a map's, or the map is missing or
+  // malformed (logged, and the reason in why).
+  static std::optional<BoardGrid> mapReader(const std::string& mapname, std::string* why = nullptr);
+  // 63 whole numbers, each a cell code (IsCellCode); nothing otherwise, the reason in why.
+  static std::optional<BoardGrid> ParseMap(std::string_view text, std::string* why = nullptr);
+  // Codes a map may hold: holes (0 or below, one digit), plain cells 1-9, 10, and tens 1-9 with
+  // a units digit naming an overlay (4 lock, 5 and 6 ice).
+  static constexpr int kLockUnit = 4;
+  static constexpr int kOverlays = 3;
+  static bool IsCellCode(int code);
+  // Why the level last loaded cannot be played (its map), or empty.
+  static inline std::string refusedLevel;
   static void Scoreupdate();
 
   // Scene values.

@@ -12,12 +12,15 @@
 #include "board/jewel_controller.hpp"
 #include "board/jewel_spawn.hpp"
 #include "board/map_loader.hpp"
+#include "engine/ui_state.hpp"
 #include "level/menu.hpp"
 #include "platform/settings/player_prefs.hpp"
 
 namespace {
 void Show(gf::GameObject* o) {
-  if (o) o->SetActive(true);
+  if (!o) return;
+  o->SetActive(true);
+  gf::UiState::OpenPanel(o);
 }
 bool LevelOver() { return Menu::IsWin || Menu::IsLose; }
 }  // namespace

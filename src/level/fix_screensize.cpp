@@ -1,13 +1,33 @@
 #include "level/fix_screensize.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/engine.hpp"
 
+float PlayPanelScale(float halfHeight, float aspect) {
+  return std::min(1.f, 2 * halfHeight * aspect / playfit::kLayoutWidth);
+}
+
+float PlaySceneNeededHalfHeight(float aspect) {
+  using namespace playfit;
+  if (aspect <= 0) return 0;
+  const float boardTop = kBoard.y + kBoard.h, boardBottom = -kBoard.y;
+  const float width = (kBoard.w / 2 + kSideMargin) / aspect;
+  // The panels shrink with a narrow view, so the height they need depends on the answer; a few
+  // rounds settle it (the scale only grows with the half-height, and stops at 1).
+  float h = width;
+  for (int i = 0; i < 8; ++i) {
+    const float s = PlayPanelScale(h, aspect);
+    h = std::max({width, boardTop + kGap + kTopDepth * s, boardBottom + kGap + kBottomHeight * s});
+  }
+  return h;
+}
+
 PlaySceneFit FitPlayScene(int screenWidth, int screenHeight) {
   PlaySceneFit f;
-  if (screenWidth <= 0) return f;
+  if (screenWidth <= 0 || screenHeight <= 0) return f;
   // Whole hundredths, ties to even, compared as whole numbers to avoid float equality.
   const long r = std::lrint(static_cast<double>(screenHeight) / screenWidth * 100.0);
   f.ratio = static_cast<float>(r) / 100.f;
@@ -27,6 +47,10 @@ PlaySceneFit FitPlayScene(int screenWidth, int screenHeight) {
     case 133: f.halfHeight = 6.64f; f.coinPanelScale = 0.5f; f.inforRecOffset = -37; break;
     default: f.halfHeight = 6.04f; break;
   }
+  f.tableHalfHeight = f.halfHeight;
+  const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
+  f.halfHeight = std::max(f.tableHalfHeight, PlaySceneNeededHalfHeight(aspect));
+  f.panelScale = PlayPanelScale(f.halfHeight, aspect);
   return f;
 }
 

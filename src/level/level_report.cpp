@@ -1,9 +1,14 @@
 #include "level/level_report.hpp"
 
+#include <cmath>
+
 #include "board/map_loader.hpp"
 #include "engine/report.hpp"
+#include "level/fix_screensize.hpp"
 #include "level/menu.hpp"
+#include "level/screen_fit.hpp"
 #include "level/result_panels.hpp"
+#include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
 #include "progress/player_data_serializer.hpp"
 
@@ -13,6 +18,13 @@ const Player* StoredEntry(const std::vector<Player>& maps) {
   const int L = MapLoader::MapPlayer.Level;
   if (MapLoader::Mode != 1 || L < 1 || L > static_cast<int>(maps.size())) return nullptr;
   return &maps[L - 1];
+}
+// The board's cells on screen in pixels, origin top-left as in a screenshot; null off the board.
+nlohmann::ordered_json BoardRectJson() {
+  if (!gf::Camera::main || !gf::GameObject::Find("Board")) return nullptr;
+  const gf::Rect r = screenrects::FromWorld(playfit::kBoard);
+  auto px = [](float v) { return static_cast<int>(std::lround(v)); };
+  return {{"x", px(r.x)}, {"y", px(static_cast<float>(gf::Screen::height) - r.y - r.h)}, {"w", px(r.w)}, {"h", px(r.h)}};
 }
 }  // namespace
 
@@ -39,12 +51,17 @@ nlohmann::ordered_json LevelReport() {
   int nextLevel = MapLoader::MapPlayer.Level + 1;
   j["nextLevelOpen"] = MapLoader::Mode == 1 && nextLevel <= static_cast<int>(maps.size()) &&
                        maps[nextLevel - 1].UnLocked;
+  // Whether this run's settings reached the disk: false when the data folder refused them.
+  j["saved"] = gf::PlayerPrefs::IsSaving();
+  j["windowSize"] = {gf::Screen::width, gf::Screen::height};
+  j["boardRect"] = BoardRectJson();
   return j;
 }
 
 void RegisterLevelReport() {
   for (const char* field : {"mode", "level", "score", "won", "lost", "timeLeft", "gems", "stars",
-                            "levelBestScore", "classicHighScore", "nextLevelOpen"}) {
+                            "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
+                            "boardRect"}) {
     std::string name = field;
     gf::Report::Set(name, [name] { return LevelReport()[name]; });
   }

@@ -17,6 +17,7 @@
 #include "level/panel_box.hpp"
 #include "level/rich_caption.hpp"
 #include "level/result_panels.hpp"
+#include "level/screen_fit.hpp"
 #include "level/top_panel_view.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/background_controller.hpp"
@@ -106,7 +107,9 @@ gf::GameObject* Panel(const char* name, const char* art, const char* title,
   for (size_t i = 0; i < buttons.size(); ++i) {
     const float x = 300 + (static_cast<float>(i) - (static_cast<float>(buttons.size()) - 1) / 2) * 165;
     auto* b = Art(card, buttons[i].first, OnCard(x, 585), buttons[i].second, {1.3f, 1.3f}, kPanelOrder + 2);
-    b->AddComponent<gf::TouchArea2D>()->size = {1.3f, 1.3f};
+    auto* area = b->AddComponent<gf::TouchArea2D>();
+    area->size = {1.3f, 1.3f};
+    area->action = "Clicked" + std::string(buttons[i].first) + "Btn";
     std::string label = buttons[i].first;
     if (label == "Restart") label = "Retry";
     for (auto& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -223,7 +226,9 @@ void BuildTopPanel(gf::GameObject* top, Menu* menu, TopPanelView* view, gf::Game
   view->gems = Styled(gems, "CoinInMain", {0.15f, 0, 0}, "", 0.32f, kHudOrder + 7, kGoldText);
 
   auto* pause = Art(top, "PauseBtn", {3.0f, 0.1f, -0.1f}, "art/buttons/pause", {0.95f, 0.95f}, kHudOrder + 6);
-  pause->AddComponent<gf::TouchArea2D>()->size = {0.95f, 0.95f};
+  auto* pauseArea = pause->AddComponent<gf::TouchArea2D>();
+  pauseArea->size = {0.95f, 0.95f};
+  pauseArea->action = "ClickedPause";
 
   // The tip line, on a ribbon just under the band.
   auto* tipObj = gf::GameObject::Create("InfortutTxt", top);
@@ -260,7 +265,8 @@ gf::GameObject* BuildBoosterPanel(Menu* menu, TopPanelView* view) {
 }
 
 void BuildPlayPart() {
-  FixScreensizePlayScene();
+  // First in the scene's update order, so a resized frame is laid out before anything reads it.
+  ScreenFitter::Add([] { FixScreensizePlayScene(); });
   AddWallet();
   AddBackgroundEffects();
   gf::GameObject::Create("EffectTimer")->AddComponent<EffectTimer>();
@@ -342,29 +348,81 @@ void AddCamera() {
   cam->background = gf::Color::Rgba8(24, 20, 48);
 }
 
-// A picture covering the whole view behind everything.
-void AddBackdrop(const std::string& sprite) {
+// A picture covering the whole view behind everything; FitBackdrop keeps it covering.
+void FitBackdrop() {
   const gf::Camera* cam = gf::Camera::main;
+  gf::GameObject* o = gf::GameObject::Find("Background");
+  auto* r = o ? o->GetComponent<gf::SpriteRenderer>() : nullptr;
+  if (!cam || !r) return;
   const float h = 2 * cam->orthographicSize, w = h * cam->aspect();
   // The art is 540 x 960: cover the view, cutting the longer side.
   const float scale = std::max(w / 5.4f, h / 9.6f);
-  Art(nullptr, "Background", {0, 0, 20}, sprite, {5.4f * scale, 9.6f * scale}, -100);
+  r->size = {5.4f * scale, 9.6f * scale};
+}
+
+void AddBackdrop(const std::string& sprite) {
+  Art(nullptr, "Background", {0, 0, 20}, sprite, {5.4f, 9.6f}, -100);
+  FitBackdrop();
 }
 
 // The back button in the top-left corner.
 void AddBackButton(const char* sprite) {
-  const gf::Camera* cam = gf::Camera::main;
-  const float hw = cam->orthographicSize * cam->aspect();
-  auto* b = Art(nullptr, "BackBtn", {-hw + 0.45f, cam->orthographicSize - 0.45f, -2}, sprite, {0.7f, 0.7f}, 30);
-  b->AddComponent<gf::TouchArea2D>()->size = {0.7f, 0.7f};
+  auto* b = Art(nullptr, "BackBtn", {0, 0, -2}, sprite, {0.7f, 0.7f}, 30);
+  auto* area = b->AddComponent<gf::TouchArea2D>();
+  area->size = {0.7f, 0.7f};
+  area->action = "ClickedBackBtn";
 }
 
-// Page dots centred under the strip; returns them in order.
-void AddDots(SelectionTouch* touch, int n, float y) {
+// Page dots centred under the strip, with an arrow on each side that shows there is more.
+void AddDots(SelectionTouch* touch, int n) {
   for (int i = 0; i < n; ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * 0.45f;
-    touch->botButton[i] = Art(nullptr, ("Dot" + std::to_string(i + 1)).c_str(), {x, y, -1}, "art/ui/dot_off",
+    touch->botButton[i] = Art(nullptr, ("Dot" + std::to_string(i + 1)).c_str(), {x, 0, -1}, "art/ui/dot_off",
                               {0.3f, 0.3f}, 20);
+  }
+  const float side = static_cast<float>(n - 1) / 2 * 0.45f + 0.6f;
+  touch->prevArrow = Art(nullptr, "PrevPage", {-side, 0, -1}, "art/ui/arrow_left", {0.6f, 0.6f}, 20);
+  touch->nextArrow = Art(nullptr, "NextPage", {side, 0, -1}, "art/ui/arrow_right", {0.6f, 0.6f}, 20);
+  for (gf::GameObject* a : {touch->prevArrow, touch->nextArrow}) {
+    auto* area = a->AddComponent<gf::TouchArea2D>();
+    area->size = {0.8f, 0.8f};
+    area->action = a == touch->prevArrow ? "PreviousPage" : "NextPage";
+  }
+  auto* note = Styled(nullptr, "LockNote", {0, 0, -1.5f}, "", 0.3f, 25, gf::Color::White());
+  touch->lockNote = note;
+  note->gameObject()->SetActive(false);
+}
+
+// What a selection screen needs on screen, in world units around its centre.
+struct SelectionContent {
+  float halfWidth;  // the widest page
+  float halfHeight; // title, page and dots
+  float titleDrop;  // the title's centre under the top edge
+  float dotsRise;   // the dots' centre over the bottom edge
+};
+
+// Fits a selection screen to the view: the camera from the shape table unless that would cut a
+// page, one page to a view on wide screens, and the edge pieces at the edges.
+void LayoutSelection(SelectionTouch* touch, const SelectionContent& c, float pageOffset) {
+  gf::Camera* cam = gf::Camera::main;
+  if (!cam) return;
+  const float aspect = cam->aspect();
+  const float half = std::max({FitMapAndWorld(gf::Screen::width, gf::Screen::height), c.halfHeight,
+                               c.halfWidth / std::max(aspect, 0.01f)});
+  cam->orthographicSize = half;
+  const float hw = half * aspect;
+  FitBackdrop();
+  if (gf::GameObject* b = gf::GameObject::Find("BackBtn")) b->localPosition = {-hw + 0.45f, half - 0.45f, -2};
+  if (gf::GameObject* t = gf::GameObject::Find("Title")) t->localPosition.y = half - c.titleDrop;
+  for (const char* name : {"Dot1", "Dot2", "Dot3", "Dot4", "Dot5", "PrevPage", "NextPage"})
+    if (gf::GameObject* d = gf::GameObject::Find(name, true)) d->localPosition.y = -half + c.dotsRise;
+  if (touch->lockNote) touch->lockNote->gameObject()->localPosition.y = -half + c.dotsRise + 0.55f;
+  // A neighbouring page starts past the view's edge.
+  touch->SetPageStep(std::max(5.5f, hw + c.halfWidth + 0.2f));
+  if (touch->worldparent) {
+    int i = 0;
+    for (gf::GameObject* page : touch->worldparent->children())
+      page->localPosition.x = SelectionTouch::pageStep * static_cast<float>(i++) + pageOffset;
   }
 }
 
@@ -373,7 +431,6 @@ void BuildWorldSelect() {
   AddCamera();
   FixMapAndWorld();
   AddBackdrop("art/backgrounds/home");
-  const float half = gf::Camera::main->orthographicSize;
   auto* holder = gf::GameObject::Create("DataLoader");
   holder->SetActive(false);
   auto* loader = holder->AddComponent<DataLoader>();
@@ -392,9 +449,11 @@ void BuildWorldSelect() {
   }
   auto* touch = holder->AddComponent<WorldTouch>();
   touch->worldparent = strip;
-  touch->title = Art(nullptr, "Title", {0, half - 1.25f, -1}, "art/ui/world_title_1", {3.6f, 0.9f}, 20);
-  AddDots(touch, 3, -half + 0.55f);
+  touch->title = Art(nullptr, "Title", {0, 0, -1}, "art/ui/world_title_1", {3.6f, 0.9f}, 20);
+  AddDots(touch, 3);
   AddBackButton("art/buttons/home");
+  // A world button of 3.4 with its caption, the title above and the dots below.
+  ScreenFitter::Add([touch] { LayoutSelection(touch, {1.9f, 4.3f, 1.25f, 0.55f}, 0); });
   holder->SetActive(true);
 }
 
@@ -405,7 +464,6 @@ void BuildMapSelect() {
   if (static_cast<int>(DataLoader::DataPlayer.size()) < 297) DataLoader::LoadProgress();
   const int world = std::clamp(WorldData::world, 0, 2);
   AddBackdrop("art/backgrounds/world_" + std::to_string(world + 1));
-  const float half = gf::Camera::main->orthographicSize;
   auto* holder = gf::GameObject::Create("WorldData");
   holder->SetActive(false);
   auto* data = holder->AddComponent<WorldData>();
@@ -427,9 +485,11 @@ void BuildMapSelect() {
   });
   auto* touch = holder->AddComponent<SelectMapTouch>();
   touch->worldparent = strip;
-  Art(nullptr, "Title", {0, half - 0.5f, -1}, "art/ui/world_title_" + std::to_string(world + 1), {2.6f, 0.65f}, 20);
-  AddDots(touch, 5, -half + 0.45f);
+  Art(nullptr, "Title", {0, 0, -1}, "art/ui/world_title_" + std::to_string(world + 1), {2.6f, 0.65f}, 20);
+  AddDots(touch, 5);
   AddBackButton("art/buttons/map");
+  // Four columns of level buttons (1.5 either side of the page, 0.46 each) and five rows.
+  ScreenFitter::Add([touch] { LayoutSelection(touch, {2.06f, 4.0f, 0.5f, 0.45f}, -0.5f); });
   holder->SetActive(true);
 }
 

@@ -1,5 +1,7 @@
 #include "level/menu.hpp"
 
+#include "engine/ui_state.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,7 @@ void Menu::Open(gf::GameObject* panel) {
   // Hidden first so that a panel already on screen runs its opening again from the start.
   panel->SetActive(false);
   panel->SetActive(true);
+  gf::UiState::OpenPanel(panel);
 }
 
 void Menu::Start() {

@@ -80,11 +80,13 @@ void classicmode() {
 void WinUI::OnEnable() {
   if (gems) gems->SetActive(false);
   PlayOpening(gameObject());
-  isLoaddonee = false;
   LevelLinks::SetMusicVolume(0);
   LevelLinks::PlaySfx(LevelLinks::Sfx::Pass);
-  CoinsReward = coinRewardFinal = MapLoader::coinRewardBase;
   LevelLinks::SetInputLock(true);
+  // Shown again for the same won level: the same result, already granted and recorded.
+  if (winRecorded) return;
+  isLoaddonee = false;
+  CoinsReward = coinRewardFinal = MapLoader::coinRewardBase;
   CoinsRewardtxt = FormatN0(CoinsReward);
   timeBonus = TimeBonusFor(MapLoader::time);
   score = MapLoader::score + timeBonus;
@@ -92,11 +94,19 @@ void WinUI::OnEnable() {
   timeBonusTxt = FormatN0(timeBonus);
   if (MapLoader::MapPlayer.HightScore < score) {
     hiScoreTxt = FormatN0(score);
-    gf::PlayerPrefs::SetInt("Best", ClampToInt32(score));
   } else {
     hiScoreTxt = FormatN0(MapLoader::MapPlayer.HightScore);
   }
-  setStar(score);
+  // The gems, the best score and the level's record land together: a player who closes the
+  // game on this panel keeps the whole win or, killed mid-write, none of it.
+  const int64_t oldBest = MapLoader::MapPlayer.HightScore;
+  gf::PlayerPrefs::Transaction([&] {
+    if (oldBest < score) gf::PlayerPrefs::SetInt("Best", ClampToInt32(score));
+    setStar(score);
+    RecordWin();
+  });
+  winRecorded = true;
+  DataManager::WarnIfNotSaving();
 }
 
 int WinUI::setStar(int64_t finalScore) {
@@ -124,33 +134,44 @@ gf::Routine WinUI::RatingPrompt(int level) {
   if (level % 10 == 0) LevelLinks::OpenUrl(LevelLinks::UrlStore);
 }
 
-std::string WinUI::SavePlayer() {
+void WinUI::RecordWin() {
   Player& mp = MapLoader::MapPlayer;
   const int L = mp.Level;
   mp.HightScore = std::max(mp.HightScore, score);
-  mp.Stars = std::max(mp.Stars, setStar(score));
+  mp.Stars = std::max(mp.Stars, stars);
+  next_ = mp;
+  nextScene_ = GlobalConsts::SCENE_HOME;
 
   PlayerDataSerializer record;
   record.Maps = PlayerDataSerializer::EnsureRecord();
-  if (L >= PlayerDataSerializer::kLevels) {
-    record.Update(L, mp);
-    gf::PlayerPrefs::SetInt("bestlevels", PlayerDataSerializer::kLevels);
-    return GlobalConsts::SCENE_HOME;
-  }
+  const int levels = static_cast<int>(record.Maps.size());
   auto& list = DataLoader::DataPlayer;
   // Started straight into a level: the in-memory list has not been read yet.
   if (static_cast<int>(list.size()) < PlayerDataSerializer::kLevels) list = record.Maps;
-  if (L >= 1 && L <= static_cast<int>(list.size())) list[L - 1] = mp;
-  record.Update(L, mp);
-  if (L >= 0 && L < static_cast<int>(record.Maps.size())) {
-    Player next = record.Maps[L];
-    next.UnLocked = true;
-    record.Update(L + 1, next);
-    if (L < static_cast<int>(list.size())) list[L].UnLocked = true;
-    mp = next;
+  if (L < 1 || L > levels) {
+    gf::Log::Error("<color=orange>Progress record has no entry for level " + std::to_string(L) + "</color>");
+    return;
   }
+  // The level and the one it opens are one write: never a win without its unlock.
+  record.Maps[L - 1] = mp;
+  if (L < levels) record.Maps[L].UnLocked = true;
+  record.SavePref();
+  if (L <= static_cast<int>(list.size())) list[L - 1] = mp;
+  if (L >= PlayerDataSerializer::kLevels || L >= levels) {
+    gf::PlayerPrefs::SetInt("bestlevels", PlayerDataSerializer::kLevels);
+    return;
+  }
+  if (L < static_cast<int>(list.size())) list[L].UnLocked = true;
+  next_ = record.Maps[L];
+  nextScene_ = GlobalConsts::SCENE_PLAY;
   gf::PlayerPrefs::SetInt("bestlevels", L + 1);
-  return GlobalConsts::SCENE_PLAY;
+}
+
+std::string WinUI::SavePlayer() {
+  // Everything was recorded when the panel opened; this only moves on to the next level.
+  if (!winRecorded) return GlobalConsts::SCENE_PLAY;
+  MapLoader::MapPlayer = next_;
+  return nextScene_;
 }
 
 void WinUI::ClickedNextBtn() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "progress/player.hpp"
 
 namespace GlobalConsts {
 inline constexpr const char* SCENE_LOADING = "Loading";
@@ -40,14 +41,21 @@ class WinUI : public gf::Component {
   void ClickedNextBtn();
   void ClickedRestartBtn();
   void ClickedHomeBtn();
-  // Records the win and unlocks the next level; returns the scene to load next for Next.
+  // Moves MapLoader::MapPlayer on to the level after the recorded win and returns the scene
+  // Next loads. Records nothing: the win was recorded when the panel opened.
   std::string SavePlayer();
+  // This panel's win has been granted and recorded (once per won level).
+  bool winRecorded = false;
 
   void OnEnable() override;
 
  private:
   void ShowStars(int n);
   gf::Routine RatingPrompt(int level);
+  // Stars, best score and the next level's unlock into the record, in one write.
+  void RecordWin();
+  Player next_;
+  std::string nextScene_;
 };
 
 class LoseUI : public gf::Component {

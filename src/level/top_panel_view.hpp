@@ -4,6 +4,7 @@
 #include "engine/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
+#include "level/fix_screensize.hpp"
 
 class Menu;
 class PanelBox;
@@ -28,7 +29,7 @@ class TopPanelView : public gf::Component {
   gf::SpriteRenderer* boosterIcons[7] = {};
 
   // Width in world units the panels are laid out for; narrower views scale them down.
-  static constexpr float kLayoutWidth = 7.1f;
+  static constexpr float kLayoutWidth = playfit::kLayoutWidth;
   static constexpr gf::Color kWarning{1.f, 0.27f, 0.27f, 1.f};
 
   // The low-time warning is on screen: the clock turns red and beats.

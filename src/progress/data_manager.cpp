@@ -1,10 +1,18 @@
 #include "progress/data_manager.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
+#include "util/helper_funcs.hpp"
 
 namespace {
 void Notify(const std::vector<DataManager::Handler>& handlers, int v) {
@@ -16,6 +24,34 @@ void Notify(const std::vector<DataManager::Handler>& handlers, int v) {
 // Sums saturate at the 32-bit range instead of overflowing.
 int Add(int a, int64_t b) {
   return static_cast<int>(std::clamp<int64_t>(a + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A wallet value as stored. One stored as text or a fraction (an older build, a hand edit) is
+// read as the number it holds and written back as an int; one that holds no number gives the
+// default. Either way the original is kept under "<key>_BACKUP" and the repair is logged.
+int ReadCount(const std::string& key, int def) {
+  using gf::PlayerPrefs;
+  const int kind = PlayerPrefs::KindOf(key);
+  if (kind < 0) return def;
+  if (kind == 0) return PlayerPrefs::GetInt(key, def);
+  std::string original;
+  std::optional<int64_t> value;
+  if (kind == 1) {
+    const float f = PlayerPrefs::GetFloat(key);
+    original = std::to_string(f);
+    if (std::isfinite(f)) value = static_cast<int64_t>(std::clamp<double>(std::trunc(double(f)), -9e18, 9e18));
+  } else {
+    original = PlayerPrefs::GetString(key);
+    if (auto v = DataManager::ParseCount(original)) value = *v;
+  }
+  const int repaired = value ? Add(0, *value) : def;
+  PlayerPrefs::Transaction([&] {
+    PlayerPrefs::SetString(key + "_BACKUP", original);
+    PlayerPrefs::SetInt(key, repaired);
+  });
+  gf::Log::Warning("<color=yellow>Stored \"" + key + "\" was not a whole number (\"" + original +
+                   "\", kept under " + key + "_BACKUP); read as " + std::to_string(repaired) + "</color>");
+  return repaired;
 }
 }  // namespace
 
@@ -29,10 +65,11 @@ void DataManager::OnEnable() {
     // A later copy still reads the store and draws this run's background, then goes.
     gf::GameObject::Destroy(gameObject());
   }
-  _coins = PlayerPrefs::GetInt("CoinInGame", initialCoins);
-  _playTimes = PlayerPrefs::GetInt("timePlays", initialPlayTimes);
-  _spinTicket = PlayerPrefs::GetInt("spinticket", initialspinTicket);
+  _coins = ReadCount("CoinInGame", initialCoins);
+  _playTimes = ReadCount("timePlays", initialPlayTimes);
+  _spinTicket = ReadCount("spinticket", initialspinTicket);
   PlayerPrefs::SetInt("EffectThisTime", gf::Random::Range(0, 18));
+  WarnIfNotSaving();
   if (PlayerPrefs::GetInt("fecisrtimeeddfdfdlaudnch", 0) == 1) return;
   PlayerPrefs::SetInt("worldplayinga", 1);
   PlayerPrefs::SetInt("fidfgfudnch", 0);
@@ -41,6 +78,24 @@ void DataManager::OnEnable() {
   PlayerPrefs::SetInt("MUSIC", 1);
   PlayerPrefs::SetInt("SOUND", 1);
   PlayerPrefs::SetInt("fecisrtimeeddfdfdlaudnch", 1);
+}
+
+std::optional<int> DataManager::ParseCount(std::string_view t) {
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+  while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || p != t.data() + t.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) return t.front() == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  if (ec != std::errc()) return std::nullopt;
+  return Add(0, v);
+}
+
+void DataManager::WarnIfNotSaving() {
+  if (warnedNotSaving || gf::PlayerPrefs::IsSaving()) return;
+  warnedNotSaving = true;
+  HelperFuncs::ShowNotification("Your progress is not being saved: the game cannot write to its data folder");
 }
 
 void DataManager::OnDestroy() {

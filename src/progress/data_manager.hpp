@@ -1,6 +1,8 @@
 // DataManager: the gem wallet, play counter and spin tickets, mirrored in the stored settings.
 #pragma once
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.hpp"
@@ -31,6 +33,14 @@ class DataManager : public gf::Component {
   void AddPlayTimes(int amount);
   void AddSpinTicket(int amount);
   void RemoveSpinTicket(int amount);
+
+  // Tells the player once per run, with a notice, when the stored settings are not reaching
+  // the disk (a data folder that cannot be written, a full disk): play goes on from memory.
+  static void WarnIfNotSaving();
+  // A count stored as text ("104", " -7 "): the number, saturated at the 32-bit range; nothing
+  // when the text is not a whole number.
+  static std::optional<int> ParseCount(std::string_view text);
+  static inline bool warnedNotSaving = false;
 
   void OnEnable() override;
   void OnDestroy() override;

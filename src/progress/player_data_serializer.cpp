@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
@@ -61,14 +62,58 @@ std::vector<Player> Salvage(const std::string& text) {
   pugi::xml_document doc;
   // A truncated record still yields the elements before the cut.
   doc.load_string(text.c_str(), pugi::parse_default);
+  // Unreadable entries keep their place (as level 0) so the ones after them stay where they were.
   for (auto node : doc.select_nodes("//*[local-name()='Map']")) {
     Player p;
-    if (ReadMap(node.node(), p)) out.push_back(p);
+    if (!ReadMap(node.node(), p)) p = Player{};
+    out.push_back(p);
+    if (out.size() > static_cast<size_t>(PlayerDataSerializer::kLevels)) break;
   }
   return out;
 }
 
+// A stored record the game can use as it is: one entry per level in level order, grades within
+// their range, and each level's map the one the game ships for it.
+bool Usable(const std::vector<Player>& record, const std::vector<Player>& seed, std::string& why) {
+  if (static_cast<int>(seed.size()) != PlayerDataSerializer::kLevels) {
+    why = "no shipped record to check against";
+    return false;
+  }
+  if (static_cast<int>(record.size()) != PlayerDataSerializer::kLevels) {
+    why = std::to_string(record.size()) + " entries";
+    return false;
+  }
+  for (int i = 0; i < PlayerDataSerializer::kLevels; ++i) {
+    const Player& p = record[i];
+    const std::string at = "entry " + std::to_string(i + 1);
+    if (p.Level != i + 1) {
+      why = at + " says level " + std::to_string(p.Level);
+      return false;
+    }
+    if (p.Stars < 0 || p.Stars > 3) {
+      why = at + " has " + std::to_string(p.Stars) + " stars";
+      return false;
+    }
+    if (p.HightScore < 0) {
+      why = at + " has a negative best score";
+      return false;
+    }
+    if (p.Name != seed[i].Name) {
+      why = at + " names another map";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool PlayerDataSerializer::IsMapName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+  return true;
+}
 
 std::string PlayerDataSerializer::ToXml(const std::vector<Player>& maps, const std::string& key) {
   pugi::xml_document doc;
@@ -126,6 +171,38 @@ void PlayerDataSerializer::Update(int lv, const Player& map) {
   SavePref();
 }
 
+std::optional<std::vector<Player>> PlayerDataSerializer::Repair(const std::string& stored,
+                                                                const std::vector<Player>& seed, std::string& why,
+                                                                int& carried) {
+  carried = 0;
+  auto parsed = Parse(stored);
+  why = parsed ? "" : stored.empty() ? "missing" : "not a record";
+  if (parsed && Usable(*parsed, seed, why)) return std::nullopt;
+  return Rebuild(stored, parsed, seed, carried);
+}
+
+std::vector<Player> PlayerDataSerializer::Rebuild(const std::string& stored,
+                                                  const std::optional<std::vector<Player>>& parsed,
+                                                  const std::vector<Player>& seed, int& carried) {
+  std::vector<Player> rebuilt = seed;
+  std::vector<Player> readable = parsed ? *parsed : Salvage(stored);
+  carried = 0;
+  for (size_t i = 0; i < readable.size() && i < rebuilt.size(); ++i) {
+    const Player& p = readable[i];
+    // An entry is believed only where the writer put it: at the place of its own level.
+    if (p.Level != static_cast<int>(i) + 1) continue;
+    Player& dst = rebuilt[i];
+    dst.UnLocked = dst.UnLocked || p.UnLocked;
+    dst.Stars = std::max(dst.Stars, std::clamp(p.Stars, 0, 3));
+    dst.HightScore = std::max(dst.HightScore, p.HightScore);
+    ++carried;
+  }
+  // Whatever was won opens the level after it, as a recorded win would have.
+  for (size_t i = 0; i + 1 < rebuilt.size(); ++i)
+    if (rebuilt[i].Stars > 0) rebuilt[i + 1].UnLocked = true;
+  return rebuilt;
+}
+
 std::vector<Player> PlayerDataSerializer::EnsureRecord() {
   const std::string key = "DATA";
   auto seedText = gf::Resources::LoadText(kSeedResource);
@@ -140,31 +217,28 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
 
   std::string stored = gf::PlayerPrefs::GetString(key, "");
   auto parsed = Parse(stored);
-  if (parsed && static_cast<int>(parsed->size()) >= kLevels) return *parsed;
+  const bool seedUsable = seed && static_cast<int>(seed->size()) == kLevels;
+  std::string why = parsed ? "" : stored.empty() ? "missing" : "not a record";
+  if (parsed && seedUsable && Usable(*parsed, *seed, why)) return *parsed;
 
-  // Missing, unreadable or short: rebuild from the seed and carry over what can be read.
-  if (!seed || static_cast<int>(seed->size()) < kLevels) {
-    gf::Log::Error("<color=orange>Shipped level record is missing or short; progress kept as is</color>");
-    return parsed ? *parsed : std::vector<Player>{};
+  // Missing, unreadable or not as the game writes it: rebuild from the seed and carry over what
+  // can be read.
+  if (!seedUsable) {
+    gf::Log::Error("<color=orange>Shipped level record is missing or damaged; progress kept as is</color>");
+    if (!parsed) return {};
+    // Still never let a stored value pick a file outside the maps.
+    for (auto& p : *parsed)
+      if (!IsMapName(p.Name)) p.Name.clear();
+    return *parsed;
   }
-  std::vector<Player> rebuilt = *seed;
-  std::vector<Player> readable = parsed ? *parsed : Salvage(stored);
   int carried = 0;
-  for (const auto& p : readable) {
-    if (p.Level < 1 || p.Level > static_cast<int>(rebuilt.size())) continue;
-    Player& dst = rebuilt[p.Level - 1];
-    dst.UnLocked = dst.UnLocked || p.UnLocked;
-    dst.Stars = std::max(dst.Stars, std::clamp(p.Stars, 0, 3));
-    dst.HightScore = std::max(dst.HightScore, p.HightScore);
-    ++carried;
-  }
-  // Whatever was won opens the level after it, as a recorded win would have.
-  for (size_t i = 0; i + 1 < rebuilt.size(); ++i)
-    if (rebuilt[i].Stars > 0) rebuilt[i + 1].UnLocked = true;
-  if (!stored.empty()) gf::PlayerPrefs::SetString(kBackupKey, stored);
-  gf::PlayerPrefs::SetString(key, ToXml(rebuilt, key));
+  std::vector<Player> rebuilt = Rebuild(stored, parsed, *seed, carried);
+  gf::PlayerPrefs::Transaction([&] {
+    if (!stored.empty()) gf::PlayerPrefs::SetString(kBackupKey, stored);
+    gf::PlayerPrefs::SetString(key, ToXml(rebuilt, key));
+  });
   gf::Log::Warning("<color=yellow>Level record " +
-                   std::string(stored.empty() ? "was missing" : "was damaged (kept under DATA_BACKUP)") +
+                   (stored.empty() ? std::string("was missing") : "was damaged (" + why + "; kept under DATA_BACKUP)") +
                    "; rebuilt from the shipped record with " + std::to_string(carried) +
                    " entries carried over</color>");
   return rebuilt;

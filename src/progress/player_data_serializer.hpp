@@ -2,6 +2,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "progress/player.hpp"
@@ -24,9 +25,21 @@ class PlayerDataSerializer {
   static std::optional<std::vector<Player>> Parse(const std::string& xml);
 
   // Makes sure "DATA" holds a full record: copies the shipped seed on the first launch, and
-  // rebuilds a missing, unreadable or short record from the seed, keeping the damaged text under
-  // "DATA_BACKUP" and every entry that could be read. Returns the record's list.
+  // rebuilds a missing, unreadable or damaged record (entries out of order or beyond the last
+  // level, grades outside 0-3, a map other than the shipped one) from the seed, keeping the
+  // stored text under "DATA_BACKUP" and every entry that could be read. Returns the record.
   static std::vector<Player> EnsureRecord();
+  // The record to keep for the stored text, given the shipped seed (kLevels entries): nothing
+  // when the text is a usable record as it is; otherwise the seed with every believable entry
+  // of the text carried over (carried counts them). why says what was wrong.
+  static std::optional<std::vector<Player>> Repair(const std::string& stored, const std::vector<Player>& seed,
+                                                   std::string& why, int& carried);
+  // A name that can only be a map of the game's own folder: letters, digits, '-' and '_'.
+  static bool IsMapName(std::string_view name);
   static constexpr const char* kBackupKey = "DATA_BACKUP";
   static constexpr const char* kSeedResource = "Maps/Android/WorldData";
+
+ private:
+  static std::vector<Player> Rebuild(const std::string& stored, const std::optional<std::vector<Player>>& parsed,
+                                     const std::vector<Player>& seed, int& carried);
 };

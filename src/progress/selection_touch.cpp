@@ -1,5 +1,6 @@
 #include "progress/selection_touch.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/map_loader.hpp"
@@ -11,7 +12,6 @@
 #include "progress/world_data.hpp"
 
 namespace {
-constexpr float kStep = 5.5f;      // world units between two worlds or pages
 constexpr float kSwipePx = 20.f;   // pointer travel that makes a press a swipe
 constexpr float kSpeed = 8.f;      // strip units per second
 
@@ -59,7 +59,8 @@ void StripMove::Update() {
   gf::Vec3& p = gameObject()->localPosition;
   if (X == p.x) return;
   if (std::fabs(X - p.x) > 0.2f) {
-    const float step = kSpeed * gf::Time::smoothDeltaTime;
+    // Wider pages slide faster, so a slide takes as long as on a phone.
+    const float step = kSpeed * SelectionTouch::pageStep / 5.5f * gf::Time::smoothDeltaTime;
     left = X < p.x;
     p.x += left ? -step : step;
     return;
@@ -93,12 +94,62 @@ gf::Routine SelectionTouch::DecoLater() {
 }
 
 void SelectionTouch::worldsetposistion(int i) {
-  if (worldparent) worldparent->localPosition = {-kStep * static_cast<float>(i), StripY(), StripZ()};
+  if (worldparent) worldparent->localPosition = {-pageStep * static_cast<float>(i), StripY(), StripZ()};
+}
+
+void SelectionTouch::SetPageStep(float step) {
+  const float old = pageStep;
+  pageStep = step;
+  if (!worldparent || old == step) return;
+  worldparent->localPosition.x *= step / old;
+  if (auto* slider = worldparent->GetComponent<StripMove>(); slider && slider->X != StripMove::kNoTarget)
+    slider->X *= step / old;
 }
 
 void SelectionTouch::ButtonBotSetting(int i) {
   for (int d = 0; d < dots(); ++d) SetSprite(botButton[d], botButtonSprite[d == i ? 1 : 0]);
+  if (prevArrow) prevArrow->SetActive(i > 0);
+  if (nextArrow) nextArrow->SetActive(i < MaxIndex());
   DotsChanged(i);
+}
+
+void SelectionTouch::SlideTo(int target) {
+  if (auto* slider = worldparent ? worldparent->GetComponent<StripMove>() : nullptr)
+    slider->X = static_cast<float>(target) * -pageStep;
+  ButtonBotSetting(target);
+  gf::PlayerPrefs::SetInt(StoreKey(), target);
+}
+
+void SelectionTouch::ShowLocked(gf::GameObject* button, const std::string& opens) {
+  LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
+  StartCoroutine(Shake(button));
+  if (!lockNote) return;
+  lockNote->text = opens;
+  lockNote->gameObject()->SetActive(true);
+  StartCoroutine(HideNoteLater(++notes_));
+}
+
+gf::Routine SelectionTouch::Shake(gf::GameObject* button) {
+  // A quick side-to-side wobble that ends where it began.
+  gf::Weak<gf::GameObject> b(button);
+  const float x0 = button->localPosition.x;
+  for (float t = 0; t < 0.36f; t += gf::Time::unscaledDeltaTime) {
+    if (!b.get()) co_return;
+    b.get()->localPosition.x = x0 + 0.12f * std::sin(t * 52.f) * (1 - t / 0.36f);
+    co_await gf::NextFrame();
+  }
+  if (b.get()) b.get()->localPosition.x = x0;
+}
+
+gf::Routine SelectionTouch::HideNoteLater(int shown) {
+  co_await gf::RealSeconds(2.5f);
+  if (shown == notes_ && lockNote) lockNote->gameObject()->SetActive(false);
+}
+
+std::string WhatOpensLevel(int level) {
+  const int before = std::max(1, level - 1);
+  return "Win level " + std::to_string((before - 1) % 99 + 1) + " of world " + std::to_string((before - 1) / 99 + 1) +
+         " first";
 }
 
 void SelectionTouch::ClickedBackBtn() {
@@ -128,11 +179,23 @@ void SelectionTouch::Update() {
   // A press and its release can arrive in one frame: both are handled, in that order.
   if (Input::GetMouseButtonUp()) {
     isHold = false;
-    if (!MoveFlag())
+    if (!MoveFlag()) {
       if (gf::GameObject* hit = TouchChecker(pointer)) {
         if (hit->name == "BackBtn") ClickedBackBtn();
-        else Tapped(hit);
+        else if (hit == prevArrow || hit == nextArrow) {
+          LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
+          const int target = Index() + (hit == nextArrow ? 1 : -1);
+          if (target >= 0 && target <= MaxIndex()) {
+            MoveFlag() = true;  // the slider runs while the screen's swipe flag is up
+            SlideTo(target);
+          }
+        } else Tapped(hit);
+      } else if (gf::Camera::main) {
+        std::string opens;
+        const gf::Vec3 w = gf::Camera::main->ScreenToWorldPoint(pointer);
+        if (gf::GameObject* locked = LockedAt({w.x, w.y}, opens)) ShowLocked(locked, opens);
       }
+    }
   }
   if (isHold) {
     // The reference point trails the finger by half a second.
@@ -142,12 +205,7 @@ void SelectionTouch::Update() {
       int target = -1;
       if (pointer.x < previuosPosition.x && Index() <= MaxIndex() - 1) target = Index() + 1;
       else if (pointer.x > previuosPosition.x && Index() >= 1) target = Index() - 1;
-      if (target >= 0) {
-        if (auto* slider = worldparent ? worldparent->GetComponent<StripMove>() : nullptr)
-          slider->X = static_cast<float>(target) * -kStep;
-        ButtonBotSetting(target);
-        gf::PlayerPrefs::SetInt(StoreKey(), target);
-      }
+      if (target >= 0) SlideTo(target);
     }
   }
   if (Input::GetKeyDown(gf::Key::Escape) && gf::World::Get().HasScene(BackScene()))
@@ -173,6 +231,31 @@ void WorldTouch::Tapped(gf::GameObject* obj) {
   WorldData::world = w - 1;
   SelectMapTouch::world = w;
   gf::World::Get().LoadScene("MapSelect");
+}
+
+gf::GameObject* WorldTouch::LockedAt(gf::Vec2 world, std::string& opens) {
+  if (!worldparent) return nullptr;
+  for (gf::GameObject* b : worldparent->children()) {
+    auto* area = b->GetComponent<gf::TouchArea2D>();
+    if (!area || area->enabled() || !b->activeInHierarchy() || !area->Contains(world)) continue;
+    const int n = b->name.back() - '0';  // "World2": opened by the last level of world 1
+    opens = WhatOpensLevel(99 * (n - 1) + 1);
+    return b;
+  }
+  return nullptr;
+}
+
+gf::GameObject* SelectMapTouch::LockedAt(gf::Vec2 world, std::string& opens) {
+  if (!worldparent) return nullptr;
+  for (gf::GameObject* page : worldparent->children())
+    for (gf::GameObject* b : page->children()) {
+      auto* lb = b->GetComponent<level>();
+      auto* area = b->GetComponent<gf::TouchArea2D>();
+      if (!lb || !area || lb->map.UnLocked || !b->activeInHierarchy() || !area->Contains(world)) continue;
+      opens = WhatOpensLevel(lb->map.Level);
+      return b;
+    }
+  return nullptr;
 }
 
 void SelectMapTouch::Start() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/render/text_caption.hpp"
 
 // The slider of a strip: moves it towards X, then hands the new index to its screen.
 class StripMove : public gf::Component {
@@ -23,12 +24,22 @@ using GroupMove = StripMove;
 // What the two screens share: the drag, the page dots and the back step.
 class SelectionTouch : public gf::Component {
  public:
+  // World units between two worlds or pages: 5.5, or more on a wide view so that a page shows
+  // alone, with none of the next one.
+  static inline float pageStep = 5.5f;
+  // Sets pageStep, keeping the strip on its page (or on its way to it).
+  void SetPageStep(float step);
   bool isHold = false;
   gf::Vec3 previuosPosition{};
   gf::GameObject* worldparent = nullptr;   // the strip, carrying its StripMove
   gf::GameObject* botButton[5] = {};       // page dots (three on the world selection)
   std::string botButtonSprite[2] = {"art/ui/dot_off", "art/ui/dot_on"};
   gf::GameObject* LoadingPanel = nullptr;
+  // Arrows beside the dots, shown where there is a page to go to; a tap on one slides there.
+  gf::GameObject* prevArrow = nullptr;
+  gf::GameObject* nextArrow = nullptr;
+  // Says what opens a locked world or level when one is tapped.
+  gf::TextCaption* lockNote = nullptr;
   bool decoOn = false, blurOn = false;
 
   void ButtonBotSetting(int i);
@@ -49,6 +60,12 @@ class SelectionTouch : public gf::Component {
   virtual float StripY() const = 0;
   virtual float StripZ() const = 0;
   virtual void Tapped(gf::GameObject* obj) = 0;
+  // A tap that hit no open button: the locked button under it, if any, and what opens it.
+  virtual gf::GameObject* LockedAt(gf::Vec2 world, std::string& opens) = 0;
+  void SlideTo(int target);
+  void ShowLocked(gf::GameObject* button, const std::string& opens);
+  gf::Routine Shake(gf::GameObject* button);
+  gf::Routine HideNoteLater(int shown);
   virtual void DotsChanged(int) {}
   void Begin();  // shared start: flags, time scale, index from the store, strip and dots
   void worldsetposistion(int i);
@@ -59,6 +76,7 @@ class SelectionTouch : public gf::Component {
 
  private:
   int dots() const { return MaxIndex() + 1; }
+  int notes_ = 0;  // notes shown so far; only the latest one's timer hides it
 };
 
 class WorldTouch : public SelectionTouch {
@@ -80,6 +98,7 @@ class WorldTouch : public SelectionTouch {
   float StripY() const override { return -0.8f; }
   float StripZ() const override { return 0; }
   void Tapped(gf::GameObject* obj) override;
+  gf::GameObject* LockedAt(gf::Vec2 world, std::string& opens) override;
   void DotsChanged(int i) override;
 };
 
@@ -100,10 +119,14 @@ class SelectMapTouch : public SelectionTouch {
   float StripY() const override { return 0.09f; }
   float StripZ() const override { return -1; }
   void Tapped(gf::GameObject* obj) override;
+  gf::GameObject* LockedAt(gf::Vec2 world, std::string& opens) override;
 
  private:
   gf::Routine StartLevel(gf::GameObject* button);
 };
+
+// "Win level 99 of world 1 first": what opens the level with this number (1 to 297).
+std::string WhatOpensLevel(int level);
 
 // Half-height of the selection scenes' camera for a screen shape.
 float FitMapAndWorld(int screenWidth, int screenHeight);

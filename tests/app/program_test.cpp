@@ -13,52 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gemfall_app_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Outcome Run(const std::vector<std::string>& args) {
-    std::string cmd = "'" GEMFALL_BINARY_DIR "/gemfall'";
-    std::vector<std::string> all = args;
-    all.insert(all.begin(), {"--data-dir", (dir_ / "data").string()});
-    for (const auto& a : all) cmd += " '" + a + "'";
-    fs::path err = dir_ / "stderr.txt";
-    cmd += " 2>'" + err.string() + "'";
-    Outcome o;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return o;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
-    int status = pclose(p);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.err = Slurp(err);
-    return o;
-  }
-  fs::path dir_;
-};
-
-}  // namespace
+#include "game_run.hpp"
 
 TEST_F(ProgramTest, ExitCodesAndWhatIsPrinted) {
   struct Case {
@@ -167,4 +122,35 @@ TEST_F(ProgramTest, OffscreenPicturesOfTheFirstScreensAreRealPictures) {
     SDL_FreeSurface(s);
     EXPECT_GT(colours.size(), 200u) << "a drawn screen, not a flat fill";
   }
+}
+
+TEST_F(ProgramTest, AnUnplayableLevelOrAnUnsavedRunIsNeverAQuietSuccess) {
+  // The shipped content, with level 1's map holding a code that names no cell.
+  const fs::path assets = dir_ / "assets";
+  fs::create_directories(assets / "Maps");
+  for (const auto& e : fs::directory_iterator(GEMFALL_ASSETS_DIR))
+    if (e.path().filename() != "Maps") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+  for (const auto& e : fs::directory_iterator(fs::path(GEMFALL_ASSETS_DIR) / "Maps"))
+    if (e.path().filename() != "1-01.txt") fs::create_symlink(e.path(), assets / "Maps" / e.path().filename());
+  std::string map;
+  for (int i = 0; i < 63; ++i) map += std::string(i == 30 ? "77" : "1") + (i % 7 == 6 ? "\n" : "\t");
+  std::ofstream(assets / "Maps" / "1-01.txt") << map;
+
+  Outcome o = Run({"--headless", "--level", "1", "--autoplay", "--report"}, "GEMFALL_ASSETS='" + assets.string() + "'");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find("cannot be played: map '1-01' piece 31 is 77, not a cell code"), std::string::npos) << o.err;
+  auto j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j["won"], false);
+
+  // A data folder that cannot hold the store: the level still plays, and the report says so.
+  std::ofstream(dir_ / "blocker") << "a file where the folder should be";
+  dataDir_ = dir_ / "blocker" / "data";
+  o = Run({"--headless", "--level", "1", "--autoplay", "--report", "--seed", "2"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j["saved"], false);
+  EXPECT_EQ(j["won"], true);
+  dataDir_.clear();
+  o = Run({"--headless", "--frames", "1", "--report"});
+  EXPECT_EQ(nlohmann::json::parse(o.out)["saved"], true);
 }

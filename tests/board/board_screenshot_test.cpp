@@ -93,7 +93,7 @@ class BoardScreenshot : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int RunGame(const std::vector<std::string>& args) {
-    std::string cmd = "'" GEMFALL_BINARY_DIR "/gemfall' --data-dir '" + (dir_ / "data").string() + "'";
+    std::string cmd = "'" GEMFALL_GAME "' --data-dir '" + (dir_ / "data").string() + "'";
     for (const auto& a : args) cmd += " '" + a + "'";
     cmd += " >/dev/null 2>'" + (dir_ / "stderr.txt").string() + "'";
     const int status = std::system(cmd.c_str());

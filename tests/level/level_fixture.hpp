@@ -8,6 +8,7 @@
 #include "level/level_links.hpp"
 #include "level/level_scenes.hpp"
 #include "level/menu.hpp"
+#include "level/number_text.hpp"
 #include "level/result_panels.hpp"
 #include "platform/system/system_services.hpp"
 #include "progress/data_manager.hpp"
@@ -57,6 +58,7 @@ class LevelScene : public StoreFixture {
     EffectTimer::Combo = 0;
     EffectTimer::isResetCombo = true;
     gf::Time::timeScale = 1;
+    SetNumberStyle(NumberStyleOf("C"));  // "n0" texts as the C locale groups them, whatever LANG says
   }
   void TearDown() override {
     StoreFixture::TearDown();

@@ -71,10 +71,12 @@ gf::Vec3 At(const std::string& path) {
 class PanelPicture : public LevelScene {
  protected:
   gf::Display display;
-  std::filesystem::path out = std::filesystem::path(GEMFALL_BINARY_DIR) / "screenshots";
+  // Inside the test's own folder: copies of this program run side by side.
+  std::filesystem::path out;
 
   void SetUp() override {
     LevelScene::SetUp();
+    out = dir / "screenshots";
     gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
     RegisterBoardScenes();
     gf::video::VideoOptions o;

@@ -5,6 +5,7 @@
 #include "board/touch.hpp"
 #include "level_fixture.hpp"
 #include "progress/player_data_serializer.hpp"
+#include "progress/world_data.hpp"
 
 class PlayFlow : public LevelScene {
  protected:
@@ -58,4 +59,22 @@ TEST_F(PlayFlow, ArcadeWinOnLevelOneGrantsGemsAndOpensLevelTwo) {
   EXPECT_TRUE(stored[1].UnLocked);
   EXPECT_EQ(stored[0].Stars, win->stars);
   EXPECT_EQ(stored[0].HightScore, win->score);
+}
+
+TEST_F(PlayFlow, ALevelWhoseMapCannotBeReadIsRefusedWithANotice) {
+  std::string logged;
+  int id = gf::Log::AddListener([&](gf::LogLevel, std::string_view t) { logged += t; });
+  MapLoader::MapPlayer = Player{150, "no-such-map", true, 0, 0};
+  MapLoader::Mode = 1;
+  WorldData::world = 0;
+  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+  Frames(1);
+  gf::Log::RemoveListener(id);
+  EXPECT_EQ(MapLoader::refusedLevel, "map 'no-such-map' is missing or unreadable");
+  EXPECT_NE(logged.find("ShowNotification = This level cannot be played"), std::string::npos) << logged;
+  auto& w = gf::World::Get();
+  EXPECT_TRUE(w.pendingScene() == GlobalConsts::SCENE_MAP_SELECT || w.activeScene() == GlobalConsts::SCENE_MAP_SELECT)
+      << w.pendingScene() << " / " << w.activeScene();
+  EXPECT_EQ(WorldData::world, 1);  // the map of the level's own world
+  MapLoader::refusedLevel.clear();
 }

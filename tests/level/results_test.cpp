@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "level/level_report.hpp"
+#include "level/number_text.hpp"
 #include "level_fixture.hpp"
 #include "progress/data_loader.hpp"
 #include "progress/player_data_serializer.hpp"
@@ -54,7 +55,7 @@ TEST_F(Results, TimeBonusIsWholeSecondsLeftTimes500) {
     WinUI* win = WinWith(1234, c.left);
     EXPECT_EQ(win->timeBonus, c.bonus) << c.left;
     EXPECT_EQ(win->score, 1234 + c.bonus);
-    EXPECT_EQ(win->scoreTxt, std::to_string(1234 + c.bonus));
+    EXPECT_EQ(win->scoreTxt, FormatN0(1234 + c.bonus));
   }
 }
 
@@ -121,7 +122,7 @@ TEST_F(Results, LowerScoreReplayKeepsTheStoredBest) {
   PlayerPrefs::SetInt("Best", 60000);
   Play(1, 7, 60, 10, 60000, 3);
   WinUI* win = WinWith(20000);
-  EXPECT_EQ(win->hiScoreTxt, "60000");
+  EXPECT_EQ(win->hiScoreTxt, "60,000");
   EXPECT_EQ(PlayerPrefs::GetInt("Best"), 60000);
   win->ClickedNextBtn();
   EXPECT_EQ(Stored(7), (Player{7, "1-07", true, 3, 60000}));
@@ -177,7 +178,7 @@ TEST_F(Results, ArcadeLossRecordsNothingAndShowsTheLevelBest) {
   Seconds(11.5);
   ASSERT_TRUE(Menu::IsLose);
   auto* lose = PanelOf<LoseUI>("LoseUI");
-  EXPECT_EQ(lose->hiScoreTxt, "45000");
+  EXPECT_EQ(lose->hiScoreTxt, "45,000");
   EXPECT_EQ(PlayerPrefs::GetString("DATA"), before);
   lose->ClickedHomeBtn();
   EXPECT_EQ(gf::World::Get().pendingScene(), "MapSelect");
@@ -210,7 +211,7 @@ TEST_F(Results, ClassicChainKeepsItsScoreAndStoresTheHighScoreOnlyWhenBeaten) {
   Seconds(6);
   ASSERT_TRUE(Menu::IsLose);
   EXPECT_EQ(PlayerPrefs::GetString("ClassicHightScore"), "7000");
-  EXPECT_EQ(PanelOf<LoseUI>("LoseUI")->hiScoreTxt, "7000");
+  EXPECT_EQ(PanelOf<LoseUI>("LoseUI")->hiScoreTxt, "7,000");
 
   // Restart from the lose panel: a new game from level 1 with the score cleared; 9,000 beats it.
   PanelOf<LoseUI>("LoseUI")->ClickedRestartBtn();
@@ -222,7 +223,7 @@ TEST_F(Results, ClassicChainKeepsItsScoreAndStoresTheHighScoreOnlyWhenBeaten) {
   menu->timeForEndless = 0.01f;
   Seconds(6);
   EXPECT_EQ(PlayerPrefs::GetString("ClassicHightScore"), "9000");
-  EXPECT_EQ(PanelOf<LoseUI>("LoseUI")->hiScoreTxt, "9000");
+  EXPECT_EQ(PanelOf<LoseUI>("LoseUI")->hiScoreTxt, "9,000");
 }
 
 TEST_F(Results, PauseAndResumeAroundTheOpening) {
@@ -269,10 +270,38 @@ TEST_F(Results, ReportCarriesTheOutcomeAndStoredBests) {
   EXPECT_EQ(r["stars"], 2);
   EXPECT_EQ(r["gems"], Coins());
   EXPECT_EQ(r["classicHighScore"], 4321);
-  EXPECT_EQ(r["nextLevelOpen"], false);
-  win->ClickedNextBtn();
-  MapLoader::MapPlayer.Level = 1;  // look back at the level just recorded
-  r = LevelReport();
+  // Recorded as the panel opened, before any button.
   EXPECT_EQ(r["levelBestScore"], 41500);
   EXPECT_EQ(r["nextLevelOpen"], true);
+  EXPECT_EQ(r["saved"], true);
+  win->ClickedNextBtn();
+  EXPECT_EQ(MapLoader::MapPlayer.Level, 2);
+}
+
+TEST_F(Results, TheWinIsRecordedWithItsGemsWhenThePanelOpensAndOnlyOnce) {
+  Play(1, 5, 60, 21);
+  const int before = Coins();
+  WinUI* win = WinWith(40000);  // two stars, 42 gems
+  // Closing the game here keeps the whole win: what is on disk, read by a fresh store.
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open((dir / "settings.db").string()));
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), before + 42);
+  EXPECT_EQ(Stored(5), (Player{5, "1-05", true, 2, 40000}));
+  EXPECT_TRUE(Stored(6).UnLocked);
+  EXPECT_EQ(PlayerPrefs::GetInt("bestlevels"), 6);
+
+  // The panel opening again for the same level grants and records nothing more.
+  MapLoader::score = 60000;
+  menu->Win();
+  menu->Win();
+  EXPECT_EQ(Coins() - before, 42);
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), before + 42);
+  EXPECT_EQ(Stored(5).Stars, 2);
+  EXPECT_EQ(win->coinRewardFinal, 42);
+  // Next and Home only move on.
+  win->ClickedNextBtn();
+  win->ClickedHomeBtn();
+  EXPECT_EQ(Coins() - before, 42);
+  EXPECT_EQ(Stored(5), (Player{5, "1-05", true, 2, 40000}));
+  EXPECT_FALSE(Stored(7).UnLocked);
 }

@@ -7,6 +7,7 @@
 #include "progress/world_data.hpp"
 #include "progress/selection_touch.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_caption.hpp"
 
 class SelectionScenes : public LevelScene {
  protected:
@@ -17,16 +18,29 @@ class SelectionScenes : public LevelScene {
     gf::Input::PointerRelease(p);
     Frames(1);
   }
+  // The note under the strip, or nothing while it is hidden.
+  static std::string LockNote() {
+    auto* o = gf::GameObject::Find("LockNote");
+    return o ? o->GetComponent<gf::TextCaption>()->text : "";
+  }
 };
+
+TEST(WhatOpens, NamesTheLevelBefore) {
+  EXPECT_EQ(WhatOpensLevel(2), "Win level 1 of world 1 first");
+  EXPECT_EQ(WhatOpensLevel(100), "Win level 99 of world 1 first");
+  EXPECT_EQ(WhatOpensLevel(199), "Win level 99 of world 2 first");
+  EXPECT_EQ(WhatOpensLevel(297), "Win level 98 of world 3 first");
+}
 
 TEST_F(SelectionScenes, OpenWorldAndLevelStartPlay) {
   gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_WORD_SELECT);
   Frames(1);
   auto* loader = gf::GameObject::Find("DataLoader")->GetComponent<DataLoader>();
   EXPECT_EQ(loader->captions[0], "1/99");
-  // A locked world cannot be chosen.
+  // A locked world cannot be chosen; the tap says what opens it.
   Tap(gf::GameObject::Find("World2"));
   EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_WORD_SELECT);
+  EXPECT_EQ(LockNote(), "Win level 99 of world 1 first");
   Tap(gf::GameObject::Find("World1"));
   EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_MAP_SELECT);
   EXPECT_EQ(WorldData::world, 0);
@@ -37,6 +51,7 @@ TEST_F(SelectionScenes, OpenWorldAndLevelStartPlay) {
   for (auto* b : gf::GameObject::Find("Group1")->children()) buttons.push_back(b->GetComponent<level>());
   ASSERT_EQ(buttons.size(), 20u);
   Tap(buttons[1]->gameObject());  // level 2 is locked
+  EXPECT_EQ(LockNote(), "Win level 1 of world 1 first");
   Seconds(2.5);
   EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_MAP_SELECT);
   Tap(buttons[0]->gameObject());

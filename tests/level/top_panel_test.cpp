@@ -1,6 +1,9 @@
 // The top panel: opening and tips, clocks, time bonus, score bar, combo and the booster panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "level/fix_screensize.hpp"
 #include "level_fixture.hpp"
 
@@ -150,7 +153,7 @@ TEST_F(TopPanel, BoosterPanelChoosesOneButtonAndFreesThemAll) {
   DataManager::Instance->AddCoins(1000);
   menu->CheckForActiveAllItem();
   for (int j = 0; j < Menu::kBoosters; ++j) EXPECT_TRUE(menu->btnUsable[j] && !menu->effectShown[j]);
-  EXPECT_EQ(menu->_coinInPaused, "YOUR GEMS: " + std::to_string(Coins()));
+  EXPECT_EQ(menu->_coinInPaused, "YOUR GEMS: " + FormatN0(Coins()));
   EXPECT_EQ(Menu::buyIAP, 0);
 }
 
@@ -166,8 +169,31 @@ TEST_F(TopPanel, FitTableFollowsTheScreenShape) {
   };
   for (const auto& c : cases) {
     auto f = FitPlayScene(c.w, c.h);
-    EXPECT_FLOAT_EQ(f.halfHeight, c.half == 7.3f ? 7.44f : c.half) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(f.tableHalfHeight, c.half == 7.3f ? 7.44f : c.half) << c.w << "x" << c.h;
     EXPECT_EQ(f.coinPanelScale, c.scale);
     EXPECT_EQ(f.inforRecOffset, c.offset);
+    // The camera keeps the table's value only where it leaves room for everything.
+    const float aspect = static_cast<float>(c.w) / static_cast<float>(c.h);
+    EXPECT_FLOAT_EQ(f.halfHeight, std::max(f.tableHalfHeight, PlaySceneNeededHalfHeight(aspect)));
+  }
+  // 4:3 keeps its table value; 9:16 and the narrow 2.45 would cut the tip line or the board's
+  // sides, so they get the half-height that fits instead.
+  EXPECT_FLOAT_EQ(FitPlayScene(1536, 2048).halfHeight, 6.64f);
+  EXPECT_GT(FitPlayScene(540, 960).halfHeight, 6.21f);
+  EXPECT_GT(FitPlayScene(1000, 2445).halfHeight, 8.5f);
+}
+
+TEST_F(TopPanel, FittedViewHoldsTheBoardAndBothBars) {
+  for (auto [w, h] : {std::pair{432, 960}, {540, 960}, {720, 1280}, {768, 1024}, {1080, 2400}, {1280, 720},
+                      {360, 960}, {1000, 2200}, {1920, 1080}, {600, 800}}) {
+    const PlaySceneFit f = FitPlayScene(w, h);
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    const float halfWidth = f.halfHeight * aspect, s = f.panelScale;
+    const gf::Rect b = playfit::kBoard;
+    EXPECT_GE(halfWidth, b.w / 2 + playfit::kSideMargin - 1e-4f) << w << "x" << h;
+    // Under the top band and its tip ribbon, above the booster bar.
+    EXPECT_LE(b.y + b.h, f.halfHeight - playfit::kTopDepth * s + 1e-4f) << w << "x" << h;
+    EXPECT_GE(b.y, -f.halfHeight + playfit::kBottomHeight * s - 1e-4f) << w << "x" << h;
+    EXPECT_GE(playfit::kLayoutWidth * s, b.w) << w << "x" << h;
   }
 }

@@ -260,3 +260,25 @@ TEST(Maps, CommittedFilesMatchTheRecipe) {
                           gf::Resources::AssetPath("Maps") + "' > /dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
+
+TEST(Maps, TheReaderRefusesCodesThatNameNoCell) {
+  struct Case {
+    int code;
+    bool cell;
+  } cases[] = {{0, true},   {-1, true},  {1, true},   {9, true},    {10, true},  {14, true},
+               {15, true},  {16, true},  {94, true},  {96, true},   {11, false}, {13, false},
+               {17, false}, {20, false}, {100, false}, {-10, false}, {2147483647, false}};
+  for (const auto& c : cases) {
+    std::string text;
+    for (int i = 0; i < 63; ++i) text += (i == 40 ? std::to_string(c.code) : "1") + (i % 7 == 6 ? "\n" : "\t");
+    std::string why;
+    auto grid = MapLoader::ParseMap(text, &why);
+    EXPECT_EQ(grid.has_value(), c.cell) << c.code << ": " << why;
+    if (!c.cell) {
+      EXPECT_NE(why.find("piece 41"), std::string::npos) << why;
+    }
+  }
+  std::string why;
+  EXPECT_FALSE(MapLoader::mapReader("../Maps/1-01", &why));
+  EXPECT_NE(why.find("not a map of the game"), std::string::npos) << why;
+}

@@ -1,6 +1,9 @@
 // The gem wallet: reading and writing through the store, first-launch defaults, one Instance.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <functional>
 #include <limits>
 
 #include "progress/background_controller.hpp"
@@ -116,4 +119,53 @@ TEST_F(Wallet, BackgroundShowsTheEffectDrawnForThisRun) {
     gf::GameObject::Destroy(obj);
     gf::World::Get().RunFrame(1.0 / 60);
   }
+}
+
+// A wallet value stored with the wrong type is read as the number it holds, never reset quietly.
+TEST_F(Wallet, AWalletStoredAsTextOrAFractionIsRepaired) {
+  struct Case {
+    const char* what;
+    std::function<void()> store;
+    int coins;
+  } cases[] = {
+      {"text", [] { PlayerPrefs::SetString("CoinInGame", "104"); }, 104},
+      {"text with spaces", [] { PlayerPrefs::SetString("CoinInGame", " -7 "); }, -7},
+      {"text beyond 32 bits", [] { PlayerPrefs::SetString("CoinInGame", "5000000000"); }, INT32_MAX},
+      {"a fraction", [] { PlayerPrefs::SetFloat("CoinInGame", 104.75f); }, 104},
+      {"text that is no number", [] { PlayerPrefs::SetString("CoinInGame", "lots"); }, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerPrefs::DeleteAll();
+    DataManager::Instance = nullptr;
+    c.store();
+    std::string logged;
+    int id = gf::Log::AddListener([&](gf::LogLevel, std::string_view t) { logged += t; });
+    auto* dm = Make(100);
+    gf::Log::RemoveListener(id);
+    EXPECT_EQ(dm->Coins(), c.coins);
+    EXPECT_EQ(PlayerPrefs::KindOf("CoinInGame"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), c.coins);
+    EXPECT_TRUE(PlayerPrefs::HasKey("CoinInGame_BACKUP"));
+    EXPECT_NE(logged.find("CoinInGame_BACKUP"), std::string::npos);
+    gf::GameObject::Destroy(dm->gameObject());
+    gf::World::Get().RunFrame(0);
+  }
+}
+
+TEST_F(Wallet, AStoreThatIsNotSavingIsToldToThePlayerOnce) {
+  DataManager::warnedNotSaving = false;
+  gf::PlayerPrefs::Close();
+  std::ofstream(dir / "blocker") << "a file where the folder should be";
+  ASSERT_FALSE(gf::PlayerPrefs::Open((dir / "blocker" / "settings.db").string()));
+  std::string logged;
+  int id = gf::Log::AddListener([&](gf::LogLevel, std::string_view t) { logged += t; });
+  Make(100)->AddCoins(5);
+  DataManager::Instance = nullptr;
+  Make(100);
+  gf::Log::RemoveListener(id);
+  const std::string notice = "ShowNotification = Your progress is not being saved";
+  ASSERT_NE(logged.find(notice), std::string::npos) << logged;
+  EXPECT_EQ(logged.find(notice, logged.find(notice) + 1), std::string::npos);  // once a run
+  DataManager::warnedNotSaving = false;
 }

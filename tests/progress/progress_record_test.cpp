@@ -1,6 +1,7 @@
 // The level progress record: its XML form, first copy from the seed, and recovery of damage.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "progress/data_loader.hpp"
@@ -140,4 +141,70 @@ TEST_F(ProgressStore, WorldLocksFollowTheFirstLevelOfEachWorld) {
   for (int i = 0; i < 99; ++i) DataLoader::DataPlayer[i].UnLocked = true;
   loader.setWorldUnlock();
   EXPECT_EQ(loader.captions[0], "99/99");
+}
+
+// A stored record that reads as XML but is not what the game writes is repaired like damage.
+TEST_F(ProgressStore, StoredValuesAreCheckedBeforeTheyAreBelieved) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<Player>&)> spoil;
+    std::function<void(const std::vector<Player>&)> check;
+  };
+  const Case cases[] = {
+      {"an entry that names another level",
+       [](auto& m) { m[3] = {1, "1-01", true, 3, 99999}; },
+       [](const auto& m) {
+         EXPECT_EQ(m[3], (Player{4, "1-04", false, 0, 0}));
+         EXPECT_EQ(m[0], (Player{1, "1-01", true, 0, 0}));  // nothing credited to level 1
+       }},
+      {"stars outside 0-3",
+       [](auto& m) { m[0].Stars = 7, m[1].Stars = -2, m[1].UnLocked = true; },
+       [](const auto& m) {
+         EXPECT_EQ(m[0].Stars, 3);
+         EXPECT_EQ(m[1].Stars, 0);
+       }},
+      {"a name outside the maps",
+       [](auto& m) { m[4].Name = "../../../etc/passwd"; },
+       [](const auto& m) { EXPECT_EQ(m[4].Name, "1-05"); }},
+      {"a negative best score",
+       [](auto& m) { m[0].HightScore = -5; },
+       [](const auto& m) { EXPECT_EQ(m[0].HightScore, 0); }},
+      {"300,000 entries",
+       [](auto& m) {
+         m[0].Stars = 2;
+         for (int l = 298; l <= 300000; ++l) m.push_back({l, "1-01", true, 3, 1});
+       },
+       [](const auto& m) { EXPECT_EQ(m[0].Stars, 2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gf::PlayerPrefs::DeleteAll();
+    gf::PlayerPrefs::SetString("FIRSSSTTIME", "False");
+    auto maps = SeedMaps();
+    c.spoil(maps);
+    const std::string stored = Record::ToXml(maps);
+    gf::PlayerPrefs::SetString("DATA", stored);
+    std::string logged;
+    int id = gf::Log::AddListener([&](gf::LogLevel, std::string_view t) { logged += t; });
+    auto repaired = Record::EnsureRecord();
+    gf::Log::RemoveListener(id);
+
+    ASSERT_EQ(repaired.size(), 297u);
+    for (int i = 0; i < 297; ++i) ASSERT_EQ(repaired[i].Level, i + 1);
+    c.check(repaired);
+    EXPECT_EQ(gf::PlayerPrefs::GetString(Record::kBackupKey), stored);
+    EXPECT_NE(logged.find("DATA_BACKUP"), std::string::npos) << logged;
+    // Written back as the game writes it: the next load takes it as it is, and it is small.
+    EXPECT_EQ(Record::Parse(gf::PlayerPrefs::GetString("DATA")), repaired);
+    EXPECT_LT(gf::PlayerPrefs::GetString("DATA").size(), 30'000u);
+    gf::PlayerPrefs::DeleteKey(Record::kBackupKey);
+    EXPECT_EQ(Record::EnsureRecord(), repaired);
+    EXPECT_FALSE(gf::PlayerPrefs::HasKey(Record::kBackupKey));
+  }
+}
+
+TEST(MapNames, OnlyNamesOfTheMapsFolderPass) {
+  for (const char* good : {"1-01", "3-99", "classic"}) EXPECT_TRUE(Record::IsMapName(good)) << good;
+  for (const char* bad : {"", "../1-01", "/etc/passwd", "Android/WorldData", "1-01.txt", "..", "a b", "1-01\n"})
+    EXPECT_FALSE(Record::IsMapName(bad)) << bad;
 }

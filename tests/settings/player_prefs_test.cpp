@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/settings/settings_store.hpp"
+#include "support/fault_vfs.hpp"
 #include <sqlite3.h>
 
 namespace fs = std::filesystem;
@@ -312,6 +313,113 @@ TEST_F(PrefsTest, WithNowhereToKeepAFileTheRunStillHasSettings) {
   PlayerPrefs::SetInt("SOUND", 1);
   EXPECT_EQ(PlayerPrefs::GetInt("SOUND"), 1);
   EXPECT_EQ(ReadAll(dir_ / "blocker"), "a file where the folder should be");
+}
+
+TEST_F(PrefsTest, APassingDiskFailureNeverThrowsAHealthyStoreAway) {
+  struct Case {
+    const char* name;
+    FaultVfs::Plan plan;
+    bool opens;  // the store still opens on disk (the failure came and went)
+  };
+  const Case cases[] = {
+      {"every file open fails", {FaultVfs::Action::None, 1, -1, true}, false},
+      {"every write fails", {FaultVfs::Action::Fail, 1, -1, false}, false},
+      {"the disk is full", {FaultVfs::Action::Full, 1, -1, false}, false},
+      {"the first write fails once", {FaultVfs::Action::Fail, 1, 1, false}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::Close();
+    for (auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    logs_.clear();
+    // A healthy store from an earlier build, in SQLite's plain journal mode: opening it
+    // writes (to switch the journal), so the first write comes at start-up.
+    MakeForeign(path_,
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                "INSERT INTO prefs VALUES('CoinInGame', 0, 104), ('DATA', 2, '<WorldMap/>')");
+    const std::string before = ReadAll(path_);
+    {
+      FaultVfs faults;
+      faults.Set(c.plan);
+      EXPECT_EQ(PlayerPrefs::Open(path_), c.opens);
+      EXPECT_TRUE(Aside().empty());
+      EXPECT_EQ(PlayerPrefs::IsSaving(), c.opens);
+      // Play goes on with what the file holds whenever it can still be read.
+      if (!c.plan.failOpen) {
+        EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 104);
+      }
+      PlayerPrefs::SetInt("CoinInGame", 5);
+      PlayerPrefs::Close();
+    }
+    if (!c.opens) {
+      EXPECT_EQ(ReadAll(path_), before);  // not a byte written over
+    }
+    // The next start, on a working disk, finds everything.
+    ASSERT_TRUE(PlayerPrefs::Open(path_));
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), c.opens ? 5 : 104);
+    EXPECT_EQ(PlayerPrefs::GetString("DATA"), "<WorldMap/>");
+    EXPECT_TRUE(PlayerPrefs::IsSaving());
+    EXPECT_TRUE(Aside().empty());
+  }
+}
+
+TEST_F(PrefsTest, AWriteThatFailsIsReportedAndPlayGoesOn) {
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  PlayerPrefs::SetInt("CoinInGame", 104);
+  PlayerPrefs::Close();
+  FaultVfs faults;
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  EXPECT_TRUE(PlayerPrefs::IsSaving());
+  faults.Set({FaultVfs::Action::Full, faults.writes() + 1, -1, false});
+  PlayerPrefs::SetInt("CoinInGame", 146);
+  EXPECT_FALSE(PlayerPrefs::IsSaving());
+  ASSERT_FALSE(logs_.empty());
+  EXPECT_EQ(logs_.back().first, 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 104);  // what the disk holds, no pretending
+  faults.Set({});
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 104);
+  EXPECT_TRUE(Aside().empty());
+  PlayerPrefs::Close();  // before the file layer under it goes
+}
+
+TEST_F(PrefsTest, ATransactionThatCannotReachTheDiskLeavesItAsItWas) {
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  PlayerPrefs::SetInt("CoinInGame", 100);
+  {
+    FaultVfs faults;
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(path_));
+    faults.Set({FaultVfs::Action::Full, faults.writes() + 1, -1, false});
+    EXPECT_FALSE(PlayerPrefs::Transaction([] {
+      PlayerPrefs::SetInt("CoinInGame", 142);
+      PlayerPrefs::SetString("DATA", "won");
+    }));
+    EXPECT_FALSE(PlayerPrefs::IsSaving());
+    PlayerPrefs::Close();
+  }
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 100);
+  EXPECT_FALSE(PlayerPrefs::HasKey("DATA"));
+  EXPECT_TRUE(PlayerPrefs::IsSaving());
+}
+
+TEST_F(PrefsTest, AStoredIntegerBeyond32BitsSaturatesInsteadOfWrapping) {
+  {
+    gf::SettingsStore s;
+    ASSERT_TRUE(s.Open(path_, nullptr));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES('big', 0, 5000000000), ('small', 0, -5000000000)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  EXPECT_EQ(PlayerPrefs::GetInt("big"), INT_MAX);
+  EXPECT_EQ(PlayerPrefs::GetInt("small"), INT_MIN);
 }
 
 }  // namespace

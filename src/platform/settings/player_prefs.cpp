@@ -17,6 +17,8 @@ struct PrefsState {
   SettingsStore store;
   std::string defaultDir;
   PlayerPrefs::LogSink sink;
+  bool onDisk = false;       // the store is the file, not the in-memory fallback
+  bool writeFailed = false;  // a write since opening did not reach the disk
   int transactionDepth = 0;
   bool transactionFailed = false;
 };
@@ -44,6 +46,7 @@ SettingsStore& Store() {
 }
 
 void Failed(const char* what, const std::string& key) {
+  S().writeFailed = true;
   if (S().transactionDepth > 0) S().transactionFailed = true;
   Write(2, std::string("settings: ") + what + " '" + key + "' failed: " + S().store.lastError());
 }
@@ -77,15 +80,29 @@ void PlayerPrefs::SetLogSink(LogSink sink) {
 bool PlayerPrefs::Open(const std::string& path) {
   auto& s = S();
   std::lock_guard lock(s.mu);
-  if (s.store.Open(path, Write)) return true;
+  s.writeFailed = false;
+  s.onDisk = s.store.Open(path, Write);
+  if (s.onDisk) return true;
+  std::error_code ec;
+  if (fs::exists(path, ec) && s.store.OpenReadOnlyCopy(path)) {
+    Write(2, "settings: playing from a copy of '" + path + "' kept in memory; nothing will be remembered");
+    return false;
+  }
   Write(2, "settings: keeping this run's settings in memory only; nothing will be remembered");
   s.store.OpenInMemory();
   return false;
 }
 
+bool PlayerPrefs::IsSaving() {
+  std::lock_guard lock(S().mu);
+  Store();
+  return S().onDisk && !S().writeFailed;
+}
+
 void PlayerPrefs::Close() {
   std::lock_guard lock(S().mu);
   S().store.Close();
+  S().onDisk = false;
 }
 
 bool PlayerPrefs::IsOpen() {
@@ -117,6 +134,12 @@ std::string PlayerPrefs::GetString(const std::string& key, std::string def) {
 bool PlayerPrefs::HasKey(const std::string& key) {
   std::lock_guard lock(S().mu);
   return Store().Has(key);
+}
+
+int PlayerPrefs::KindOf(const std::string& key) {
+  std::lock_guard lock(S().mu);
+  auto k = Store().KindOf(key);
+  return k ? int(*k) : -1;
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
@@ -178,6 +201,7 @@ bool PlayerPrefs::Transaction(const std::function<void()>& body) {
   s.transactionDepth = 0;
   if (s.transactionFailed || !store.Commit()) {
     if (!s.transactionFailed) Write(2, "settings: committing a transaction failed: " + store.lastError());
+    s.writeFailed = true;
     store.Rollback();
     s.transactionFailed = false;
     return false;

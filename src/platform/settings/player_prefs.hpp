@@ -19,6 +19,8 @@ class PlayerPrefs {
   static std::string GetString(const std::string& key, std::string def = "");
   static void SetString(const std::string& key, const std::string& value);
   static bool HasKey(const std::string& key);
+  // How a key is stored: 0 int, 1 float, 2 string; -1 when absent.
+  static int KindOf(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   // Writes are already durable; this is the explicit checkpoint asked for after a switch change.
@@ -29,9 +31,15 @@ class PlayerPrefs {
   // of the outermost call is dropped (the exception goes on); true once committed.
   static bool Transaction(const std::function<void()>& body);
 
-  // Opens (or creates) the store at path, closing any open one. False only when no file can be
-  // used there at all; play then goes on with a store kept in memory for this run (logged).
+  // Opens (or creates) the store at path, closing any open one. False when the file cannot be
+  // used: a damaged one has already been moved aside and a fresh one failed too, or the disk or
+  // folder refused it (the file is then left untouched). Play then goes on with a store kept in
+  // memory for this run, holding whatever could still be read from the file (logged).
   static bool Open(const std::string& path);
+  // True while every write since the store opened has reached the disk: false with the
+  // in-memory fallback, or once a write failed.
+  static bool IsSaving();
+
   static void Close();
   static bool IsOpen();
   static std::string Path();  // the open store's file, or empty

@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -90,13 +93,19 @@ void SettingsStore::Close() {
 
 std::string SettingsStore::lastError() const { return db_ ? sqlite3_errmsg(db_) : "no store open"; }
 
-// Opens path and proves it is a readable store of ours; on false, why says what is wrong and
-// nothing is left open.
-bool SettingsStore::OpenFile(const std::string& path, std::string& why) {
+// What SQLite says about the file itself, as opposed to the disk, the folder or another process.
+bool IsDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool SettingsStore::OpenFile(const std::string& path, std::string& why, bool& damaged) {
+  damaged = false;
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    damaged = IsDamage(rc);
     Close();
     return false;
   }
@@ -115,10 +124,12 @@ bool SettingsStore::OpenFile(const std::string& path, std::string& why) {
     if (!Query(db_, "PRAGMA quick_check", why, [&](sqlite3_stmt* st) { check += Text(st, 0); })) return false;
     if (check != "ok") {
       why = "integrity check: " + check;
+      damaged = true;
       return false;
     }
     if (prefsTables == 0 && objects > 0) {
       why = "holds other tables, not settings";
+      damaged = true;
       return false;
     }
     if (prefsTables == 1) {
@@ -131,6 +142,7 @@ bool SettingsStore::OpenFile(const std::string& path, std::string& why) {
         return false;
       if (cols != "key,kind,value," || pk != 1) {
         why = "settings table has the wrong columns";
+        damaged = true;
         return false;
       }
     }
@@ -142,7 +154,11 @@ bool SettingsStore::OpenFile(const std::string& path, std::string& why) {
     if (!Query(db_, "SELECT key, kind, value FROM prefs", why, [](sqlite3_stmt*) {})) return false;
     return Prepare() || (why = sqlite3_errmsg(db_), false);
   }();
-  if (!ok) Close();
+  if (!ok) {
+    // A read that met a bad page says so in its code; a failed write or lock does not.
+    if (!damaged && db_) damaged = IsDamage(sqlite3_extended_errcode(db_));
+    Close();
+  }
   return ok;
 }
 
@@ -154,13 +170,27 @@ bool SettingsStore::Open(const std::string& path, const LogSink& log) {
   if (!parent.empty()) fs::create_directories(parent, ec);
 
   std::string why;
-  if (OpenFile(path, why)) {
-    path_ = path;
-    return true;
+  bool damaged = false;
+  // A passing failure (a full disk, an I/O error, a lock) gets a few more tries; a damaged file
+  // does not get better by trying.
+  constexpr int kTries = 3;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    if (OpenFile(path, why, damaged)) {
+      path_ = path;
+      return true;
+    }
+    if (damaged) break;
+    if (attempt < kTries) std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
   }
   // Cannot even create a file here: nothing to move aside.
   if (!fs::exists(path, ec)) {
     if (log) log(2, "settings: cannot create the store '" + path + "': " + why);
+    return false;
+  }
+  if (!damaged) {
+    // The file may be perfectly healthy; never throw the player's progress away over this.
+    if (log) log(2, "settings: cannot open the store '" + path + "' (" + why + ") after " + std::to_string(kTries) +
+                        " tries; it is left untouched");
     return false;
   }
   std::string aside = AsideName(path);
@@ -178,12 +208,32 @@ bool SettingsStore::Open(const std::string& path, const LogSink& log) {
   movedTo_ = aside;
   if (log) log(1, "settings: '" + path + "' is not a readable store (" + why + "); moved aside to '" + aside +
                       "', starting a fresh one");
-  if (!OpenFile(path, why)) {
+  if (!OpenFile(path, why, damaged)) {
     if (log) log(2, "settings: cannot create the store '" + path + "': " + why);
     return false;
   }
   path_ = path;
   return true;
+}
+
+bool SettingsStore::OpenReadOnlyCopy(const std::string& path) {
+  if (!OpenInMemory()) return false;
+  sqlite3* file = nullptr;
+  std::string why;
+  bool copied = false;
+  if (sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(file, 500);
+    copied = Query(file, "SELECT key, kind, value FROM prefs", why, [&](sqlite3_stmt* row) {
+      if (!put_) return;
+      sqlite3_bind_value(put_, 1, sqlite3_column_value(row, 0));
+      sqlite3_bind_value(put_, 2, sqlite3_column_value(row, 1));
+      sqlite3_bind_value(put_, 3, sqlite3_column_value(row, 2));
+      Step(put_);
+    });
+  }
+  sqlite3_close_v2(file);
+  if (!copied) DeleteAll();  // half a copy is worse than a clean start
+  return copied;
 }
 
 bool SettingsStore::OpenInMemory() {
@@ -228,7 +278,18 @@ std::optional<int> SettingsStore::GetInt(const std::string& key) {
   sqlite3_stmt* st = Find(key, Kind::Int);
   if (!st) return std::nullopt;
   ResetOnExit reset{st};
-  return int(sqlite3_column_int64(st, 1));
+  const sqlite3_int64 v = sqlite3_column_int64(st, 1);
+  return int(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::optional<SettingsStore::Kind> SettingsStore::KindOf(const std::string& key) {
+  if (!get_) return std::nullopt;
+  ResetOnExit reset{get_};
+  sqlite3_bind_text(get_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(get_) != SQLITE_ROW) return std::nullopt;
+  const int k = sqlite3_column_int(get_, 0);
+  if (k < 0 || k > 2) return std::nullopt;
+  return Kind(k);
 }
 
 std::optional<float> SettingsStore::GetFloat(const std::string& key) {

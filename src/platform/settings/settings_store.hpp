@@ -20,9 +20,14 @@ class SettingsStore {
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // Opens or creates the file. A file that is not a readable store of ours is renamed aside
-  // ("<name>.damaged-YYYYMMDD-HHMMSS") and a fresh one is made. False when no file works there.
+  // Opens or creates the file. Only a file SQLite finds corrupt or not a database, or one that
+  // holds something other than our settings, is renamed aside ("<name>.damaged-YYYYMMDD-HHMMSS")
+  // and a fresh one is made. Any other failure (I/O error, full disk, no permission, busy) is
+  // retried a few times and then reported with false, the file left exactly as it was.
   bool Open(const std::string& path, const LogSink& log);
+  // After a failed Open: a store for this run only, holding what could still be read from the
+  // file (opened read-only, never written). Empty when even that read fails.
+  bool OpenReadOnlyCopy(const std::string& path);
   // A store for this run only, for when the data folder cannot hold one.
   bool OpenInMemory();
   void Close();
@@ -31,11 +36,13 @@ class SettingsStore {
   // Where the last Open moved a damaged file, or empty.
   const std::string& movedAsideTo() const { return movedTo_; }
 
-  // Absent, or stored with another kind: nothing.
+  // Absent, or stored with another kind: nothing. A stored integer beyond 32 bits saturates.
   std::optional<int> GetInt(const std::string& key);
   std::optional<float> GetFloat(const std::string& key);
   std::optional<std::string> GetString(const std::string& key);
   bool Has(const std::string& key);
+  // The kind a key is stored with, or nothing when absent.
+  std::optional<Kind> KindOf(const std::string& key);
 
   // True once the write is committed to disk.
   bool SetInt(const std::string& key, int value);
@@ -55,7 +62,9 @@ class SettingsStore {
   std::string lastError() const;
 
  private:
-  bool OpenFile(const std::string& path, std::string& why);
+  // Opens path and proves it is a readable store of ours. On false, why says what is wrong,
+  // damaged whether the file itself is bad (not a passing failure), and nothing is left open.
+  bool OpenFile(const std::string& path, std::string& why, bool& damaged);
   bool Prepare();
   sqlite3_stmt* Find(const std::string& key, Kind kind);
   bool Put(const std::string& key, Kind kind, const std::function<void(sqlite3_stmt*)>& bindValue);

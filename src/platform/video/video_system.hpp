@@ -20,6 +20,15 @@ struct VideoOptions {
   bool keepFrames = false;      // window: keep a copy of each frame for a screenshot
 };
 
+// Where a window sits on the desktop, in screen units; maximized windows keep no size of their own.
+struct WindowPlacement {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool maximized = false;
+};
+
+// The largest size of the same shape as w x h that fits an area, never larger than w x h.
+void FitSizeToArea(int& w, int& h, int areaW, int areaH);
+
 class VideoSystem {
  public:
   virtual ~VideoSystem() = default;
@@ -41,6 +50,10 @@ class VideoSystem {
   // Real seconds the next frame stands for: fixed for null and offscreen, measured for a window.
   virtual double NextFrameSeconds() = 0;
   virtual void ToggleFullscreen() {}
+  // A window's place on the desktop: read to remember it, set to restore it. Setting refuses a
+  // place on no current display and shrinks a size larger than the display's usable area.
+  virtual bool GetPlacement(WindowPlacement&) const { return false; }
+  virtual bool SetPlacement(const WindowPlacement&) { return false; }
 };
 
 }  // namespace gf::video

@@ -32,6 +32,9 @@ VideoEvent Simple(VideoEvent::Type t) {
 
 void ScaleQualityHint() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
 
+// Room left for the window manager's title bar when a window is fitted to the desktop.
+constexpr int kTitleBar = 40;
+
 }  // namespace
 
 std::unique_ptr<OffscreenVideo> OffscreenVideo::Create(const VideoOptions& o, std::string* error) {
@@ -65,7 +68,11 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
     return nullptr;
   }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  // A window taller or wider than the desktop would hide its lower buttons: shrink it, same shape.
+  int width = o.width, height = o.height;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) FitSizeToArea(width, height, usable.w, usable.h - kTitleBar);
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) {
     if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -199,6 +206,35 @@ double WindowVideo::NextFrameSeconds() {
   }
   lastTick_ = now;
   return elapsed;
+}
+
+bool WindowVideo::GetPlacement(WindowPlacement& out) const {
+  const Uint32 f = SDL_GetWindowFlags(window_);
+  if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) return false;
+  out.maximized = (f & SDL_WINDOW_MAXIMIZED) != 0;
+  SDL_GetWindowPosition(window_, &out.x, &out.y);
+  SDL_GetWindowSize(window_, &out.w, &out.h);
+  return out.w > 0 && out.h > 0;
+}
+
+bool WindowVideo::SetPlacement(const WindowPlacement& p) {
+  if (p.w <= 0 || p.h <= 0) return false;
+  // Only onto a display that is there now: a monitor unplugged since must not swallow it. The
+  // top of the window, where the title bar is, decides which display.
+  const SDL_Point centre{p.x + std::min(p.w / 2, 100), p.y + 20};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(d, &usable) != 0 || !SDL_PointInRect(&centre, &usable)) continue;
+    int w = p.w, h = p.h;
+    FitSizeToArea(w, h, usable.w, usable.h - kTitleBar);
+    const int x = std::clamp(p.x, usable.x, usable.x + usable.w - w);
+    const int y = std::clamp(p.y, usable.y, std::max(usable.y, usable.y + usable.h - h));
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, x, y);
+    if (p.maximized) SDL_MaximizeWindow(window_);
+    return true;
+  }
+  return false;
 }
 
 void WindowVideo::ToggleFullscreen() {

@@ -44,6 +44,8 @@ class WindowVideo : public VideoSystem {
   void Present() override;
   double NextFrameSeconds() override;
   void ToggleFullscreen() override;
+  bool GetPlacement(WindowPlacement& out) const override;
+  bool SetPlacement(const WindowPlacement& p) override;
 
   // One SDL event turned into ours (also used to feed synthetic events in tests).
   void Translate(const SDL_Event& e, std::vector<VideoEvent>& out);
