@@ -10,6 +10,7 @@
 
 #include "app/command_line.hpp"
 #include "app/game_start.hpp"
+#include "app/web_view_setup.hpp"
 #include "app/installed_data.hpp"
 #include "app/window_placement.hpp"
 #include "app/script_driver.hpp"
@@ -78,6 +79,7 @@ int Run(AppOptions& o) {
     return 1;
   }
   if (!StartGame(o)) return 1;
+  SetUpWebView(o);
   RestoreWindowPlacement(display.video(), o.windowGiven);
 
   const bool headless = o.backend == AppOptions::Backend::Headless;

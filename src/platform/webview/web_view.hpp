@@ -53,6 +53,11 @@ class WebView {
   virtual void CleanCache() = 0;
   virtual bool CanGoBack() const = 0;
   virtual void GoBack() = 0;
+  // A page is loading (from page started until page finished).
+  virtual bool loading() const = 0;
+  // The player asked to leave the page (the back key with no page to go back to): onShouldClose
+  // is asked on the next pump, as for a page's own close request.
+  virtual void RequestClose() = 0;
 
   // Shown or hidden at once (no animation). A hidden view takes no input and is not drawn.
   virtual void Show() = 0;

@@ -77,6 +77,10 @@ class LazyView final : public WebView {
   void GoBack() override {
     if (inner_) inner_->GoBack();
   }
+  bool loading() const override { return inner_ && inner_->loading(); }
+  void RequestClose() override {
+    if (inner_) inner_->RequestClose();
+  }
 
   void Show() override {
     shown_ = true;

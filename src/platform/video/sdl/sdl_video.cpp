@@ -100,6 +100,7 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
 }
 
 WindowVideo::~WindowVideo() {
+  webViews_.Release();
   renderer_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -182,10 +183,19 @@ void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
 
 void WindowVideo::PollEvents(std::vector<VideoEvent>& out) {
   SDL_Event e;
+  size_t first = out.size();
   while (SDL_PollEvent(&e)) Translate(e, out);
+  if (first == 0) webViews_.Route(out, float(drawableHeight()));
+  else {
+    std::vector<VideoEvent> fresh(out.begin() + long(first), out.end());
+    webViews_.Route(fresh, float(drawableHeight()));
+    out.resize(first);
+    out.insert(out.end(), fresh.begin(), fresh.end());
+  }
 }
 
 void WindowVideo::Present() {
+  webViews_.Draw(renderer_->sdl());
   if (keepFrames_) renderer_->KeepFrame();
   SDL_RenderPresent(renderer_->sdl());
 }

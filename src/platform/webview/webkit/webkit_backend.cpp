@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -95,6 +96,8 @@ class WebKitView final : public WebView {
   }
   bool CanGoBack() const override { return webkit_web_view_can_go_back(view_); }
   void GoBack() override { webkit_web_view_go_back(view_); }
+  bool loading() const override { return webkit_web_view_is_loading(view_); }
+  void RequestClose() override { OnCloseSignal(view_, this); }
 
   void Show() override {
     shown_ = true;
@@ -378,7 +381,9 @@ class WebKitView final : public WebView {
     shownPicture_.height = cairo_image_surface_get_height(surface);
     shownPicture_.stride = cairo_image_surface_get_stride(surface);
     shownPicture_.pixels = cairo_image_surface_get_data(surface);
-    ++shownPicture_.version;
+    // Unique across views, so a texture kept for a view that is gone is never taken for a new one.
+    static uint64_t pictures = 0;
+    shownPicture_.version = ++pictures;
   }
 
   static void OnLoadChanged(WebKitWebView* v, WebKitLoadEvent event, gpointer self) {
