@@ -44,7 +44,11 @@ std::string UsageText() {
          "  --scene NAME           start in this scene\n"
          "  --level N              play Arcade level N (1-297) straight away\n"
          "  --classic              play Classic straight away\n"
-         "  --autoplay             swap the hinted pair as soon as a hint is found\n"
+         "  --autoplay             the game plays itself, aiming at the level's goal\n"
+         "  --autoplay=hint        the game plays the first hint found, at once\n"
+         "  --bot-pace SECONDS     stillness the auto-player waits before each move (default 1)\n"
+         "  --record FILE          write the run's seed, settings and input to FILE\n"
+         "  --replay FILE          play a recorded run back (its settings replace these)\n"
          "  --frames N             stop after N frames\n"
          "  --quit-after SECONDS   stop after this many seconds (game seconds when headless)\n"
          "  --screenshot PATH      save the last frame as a PNG\n"
@@ -94,6 +98,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
        }},
       {"--frames", [&](const std::string& v) { int64_t n; if (!ParseNumber(v, n) || n < 0) return false; o.frames = n; return true; }},
       {"--quit-after", [&](const std::string& v) { double s; if (!ParseSeconds(v, s)) return false; o.quitAfter = s; return true; }},
+      {"--bot-pace", [&](const std::string& v) {
+         double s;
+         if (!ParseSeconds(v, s) || s > 3600) return false;
+         o.botPace = s;
+         return true;
+       }},
+      {"--record", [&](const std::string& v) { o.recordPath = v; return !v.empty(); }},
+      {"--replay", [&](const std::string& v) {
+         std::error_code ec;
+         o.replayPath = v;
+         return std::filesystem::is_regular_file(v, ec);
+       }},
       {"--screenshot", [&](const std::string& v) { o.screenshotPath = v; return !v.empty(); }},
       {"--script", [&](const std::string& v) {
          std::error_code ec;
@@ -123,6 +139,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         inlineValue = true;
       }
     }
+    if (name == "--autoplay" && inlineValue) {
+      if (value != "hint" && value != "goal") return fail("bad value '" + value + "' for --autoplay (hint or goal)");
+      o.autoplay = true;
+      o.autoplayHint = value == "hint";
+      continue;
+    }
     if (auto f = flags.find(name); f != flags.end()) {
       if (inlineValue) return fail(name + " takes no value");
       f->second();
@@ -140,6 +162,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (headless && offscreen) return fail("--headless and --offscreen exclude each other");
   if (headless && !o.screenshotPath.empty()) return fail("--screenshot needs a picture: use --offscreen or a window");
   if (o.classic && o.level) return fail("--classic and --level exclude each other");
+  if (!o.recordPath.empty() && !o.replayPath.empty()) return fail("--record and --replay exclude each other");
+  if (!o.replayPath.empty() && o.autoplay) return fail("--replay plays the recorded input: leave out --autoplay");
   o.backend = headless ? AppOptions::Backend::Headless : offscreen ? AppOptions::Backend::Offscreen : AppOptions::Backend::Window;
   return cl;
 }

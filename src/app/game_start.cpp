@@ -1,5 +1,6 @@
 #include "app/game_start.hpp"
 
+#include "app/autoplay.hpp"
 #include "app/autoplay_finish.hpp"
 #include "app/ui_report.hpp"
 
@@ -89,7 +90,9 @@ bool StartGame(const AppOptions& options) {
   DepositStart::CreateObjects();
   RegisterScenes();
   CreatePlayers();
-  Touch::autoplay = options.autoplay;
+  // The hint player acts inside the board; the goal-aware one touches it like a player.
+  Touch::autoplay = options.autoplay && options.autoplayHint;
+  if (options.autoplay && !options.autoplayHint) StartAutoplay(options.botPace);
   // Without a frame or time limit an auto-played run ends with its level.
   if (options.autoplay && !options.frames && !options.quitAfter) StartAutoplayFinish();
 

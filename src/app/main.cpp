@@ -4,20 +4,24 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "app/autoplay_finish.hpp"
 #include "app/game_start.hpp"
 #include "app/web_view_setup.hpp"
 #include "app/installed_data.hpp"
 #include "app/window_placement.hpp"
 #include "app/script_driver.hpp"
+#include "app/input_tape.hpp"
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
 #include "board/map_loader.hpp"
 #include "engine/report.hpp"
+#include "platform/video/sdl/art_disk_cache.hpp"
 #include "platform/system/system_services.hpp"
 
 namespace {
@@ -51,7 +55,35 @@ bool WantsPictures(const std::string& script) {
   return false;
 }
 
+// A replay takes the recorded run's settings in place of the command line's.
+bool LoadReplay(AppOptions& o, Tape& tape) {
+  std::ifstream in(o.replayPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  auto t = ParseTape(text.str(), &error);
+  if (!in || !t) {
+    std::fprintf(stderr, "gemfall: cannot replay %s: %s\n", o.replayPath.c_str(), in ? error.c_str() : "unreadable");
+    return false;
+  }
+  tape = std::move(*t);
+  o.seed = tape.settings.seed;
+  o.level = tape.settings.level;
+  o.classic = tape.settings.classic;
+  o.scene = tape.settings.scene;
+  o.autoplay = tape.settings.autoplayHint;
+  o.autoplayHint = tape.settings.autoplayHint;
+  o.quitAfter.reset();
+  o.frames = tape.endFrames ? *tape.endFrames : int64_t(tape.frameSeconds.size());
+  return true;
+}
+
 int Run(AppOptions& o) {
+  Tape replay;
+  const bool replaying = !o.replayPath.empty();
+  if (replaying && !LoadReplay(o, replay)) return 1;
+  // A recorded run needs a known seed: one is drawn when none was given.
+  if (!o.recordPath.empty() && !o.seed) o.seed = std::random_device{}();
   if (!o.dataDir.empty()) gf::Paths::SetDataDir(o.dataDir);
   gf::LogLevel level = gf::LogLevel::Info;
   gf::Log::ParseLevel(o.logLevel, level);
@@ -71,6 +103,7 @@ int Run(AppOptions& o) {
     return 2;
   }
   vo.keepFrames = !o.screenshotPath.empty() || WantsPictures(scriptText);
+  vo.artCacheDir = gf::video::DefaultArtCacheDir();
   gf::Display display;
   std::string error;
   if (!display.Open(KindOf(o.backend), vo, &error)) {
@@ -78,9 +111,32 @@ int Run(AppOptions& o) {
     std::fprintf(stderr, "gemfall: cannot open the display (%s); try --offscreen or --headless\n", error.c_str());
     return 1;
   }
+  auto& tape = InputTape::Get();
+  const bool replayFinish = replaying && replay.settings.autoplayFinish;
+  if (replaying) {
+    tape.StartReplay(std::move(replay));
+  } else if (!o.recordPath.empty()) {
+    TapeSettings ts;
+    ts.seed = *o.seed;
+    ts.level = o.level;
+    ts.classic = o.classic;
+    ts.scene = o.scene;
+    ts.screenWidth = gf::Screen::width;
+    ts.screenHeight = gf::Screen::height;
+    ts.autoplayHint = o.autoplay && o.autoplayHint;
+    ts.autoplayFinish = o.autoplay && !o.frames && !o.quitAfter;
+    std::string error;
+    if (!tape.StartRecording(o.recordPath, ts, &error)) {
+      std::fprintf(stderr, "gemfall: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  tape.Install();
   if (!StartGame(o)) return 1;
   SetUpWebView(o);
   RestoreWindowPlacement(display.video(), o.windowGiven);
+  // The recorded auto-played level ended through its result panel: so does the replay.
+  if (replayFinish) StartAutoplayFinish();
 
   const bool headless = o.backend == AppOptions::Backend::Headless;
   auto& world = gf::World::Get();
@@ -99,10 +155,7 @@ int Run(AppOptions& o) {
     }
     script = std::make_unique<ScriptDriver>(std::move(parsed.lines));
     // Script input joins the backend's, so it takes the same path as a mouse or keyboard.
-    world.pollInput = [base = world.pollInput, s = script.get()] {
-      if (base) base();
-      s->Feed();
-    };
+    tape.extraInput = [s = script.get()] { s->Feed(); };
   }
 
   int64_t frames = 0;
@@ -117,7 +170,8 @@ int Run(AppOptions& o) {
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
     if (script && script->finished()) break;
-    world.RunFrame(display.NextFrameSeconds());
+    tape.BeginFrame(frames);
+    world.RunFrame(tape.FrameSeconds(frames, display.NextFrameSeconds()));
     ++frames;
     if (script)
       if (auto path = script->TakeScreenshotRequest()) {
@@ -134,6 +188,7 @@ int Run(AppOptions& o) {
     std::fprintf(stderr, "gemfall: %s\n", script->failure().c_str());
     code = 3;
   }
+  tape.Finish(frames);
 
   if (!refused.empty()) {
     std::fprintf(stderr, "gemfall: this level cannot be played: %s\n", refused.c_str());

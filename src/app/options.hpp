@@ -15,7 +15,11 @@ struct AppOptions {
   std::string scene;        // --scene NAME
   std::optional<int> level; // --level N
   bool classic = false;     // --classic
-  bool autoplay = false;    // --autoplay
+  bool autoplay = false;    // --autoplay or --autoplay=hint
+  bool autoplayHint = false; // --autoplay=hint: the first hint found, played at once
+  double botPace = 1.0;     // --bot-pace SECONDS: stillness the bot waits before each move
+  std::string recordPath;   // --record FILE
+  std::string replayPath;   // --replay FILE
   std::optional<int64_t> frames;      // --frames N
   std::optional<double> quitAfter;    // --quit-after SECONDS
   std::string screenshotPath;         // --screenshot PATH

@@ -56,6 +56,7 @@ void Touch::Start() {
   gf::Time::timeScale = 1.f;
   EditorMatch::down = false;
   supportTimeRp = 5.f;
+  moves = rebuilds = 0;
   const float s = PanelScale(gf::Screen::width, gf::Screen::height);
   for (auto& p : _panel)
     if (gf::GameObject* o = p.get()) o->localScale = {s, s, 1};
@@ -142,16 +143,19 @@ void Touch::WaitToBack(Jewel* obj1, Jewel* obj2) {
   postmp3 = obj1->gameObject()->localPosition.y;
   postmp4 = obj2->gameObject()->localPosition.y;
   if (obj1->type == 9 && obj2->type != 99) {
+    ++moves;
     EditorMatch::DestroyAllType(obj2);
     JewelSwap(obj1, obj2);
     obj1->Destroying();
     obj2->Destroying();
   } else if (obj2->type == 9 && obj1->type != 99) {
+    ++moves;
     EditorMatch::DestroyAllType(obj1);
     JewelSwap(obj1, obj2);
     obj1->Destroying();
     obj2->Destroying();
   } else if (BackChecker(obj1, obj2) || BackChecker(obj2, obj1)) {
+    ++moves;
     ListSwap(obj1, obj2);
     obj1->JewelProcessing();
     obj2->JewelProcessing();
@@ -343,6 +347,7 @@ gf::Routine Touch::waitnomove() {
     gf::ObjectPool::Get().Despawn(banner, 2.5f);
   }
   co_await gf::Seconds(2.5);
+  ++rebuilds;
   JewelSpawn::isRespawn = true;
   co_await gf::Seconds(1);
   if (!LevelOver()) Menu::isRun = true;
@@ -356,6 +361,7 @@ void Touch::AutoPlayMove() {
   if (!a || !b || a->isDestroy || b->isDestroy) return;
   supportTimeRp = 1.5f;
   isMove = true;
+  ++moves;
   if (a->type == 9 && b->type != 99) {
     EditorMatch::DestroyAllType(b);
     JewelSwap(a, b);

@@ -19,6 +19,9 @@ class Touch : public gf::Component {
   // Debugging control: play the hint pair's swap as soon as the hint search finds one.
   static inline bool autoplay = false;
   static inline Touch* Instance = nullptr;
+  // This play scene's accepted swaps and no-moves rebuilds (for the run report).
+  static inline int moves = 0;
+  static inline int rebuilds = 0;
 
   gf::Weak<Jewel> Pointer, ObjPointer, JewelSelected, JewelMatch;
   gf::Weak<Jewel> SupportObj[2];

@@ -1,5 +1,6 @@
 // Pointer and key input for the current frame, filled by the backend at the start of a frame.
 #pragma once
+#include <functional>
 #include <set>
 #include <string>
 
@@ -8,6 +9,16 @@
 namespace gf {
 
 enum class Key { Escape, Space, A, S, D, Down, Up, Left, Right, F11, Return, Backspace, Tab, Other };
+
+// One event as fed to Input, for a recorder: the pointer's place, the key, the text or the wheel.
+struct InputEvent {
+  enum class Kind { Press, Release, Move, Key, Text, Scroll };
+  Kind kind = Kind::Move;
+  Vec2 pos;
+  Key key = Key::Other;
+  std::string text;
+  float scroll = 0;
+};
 
 class Input {
  public:
@@ -22,13 +33,18 @@ class Input {
 
   // Backend side: start a frame, then feed events.
   static void BeginFrame();
-  static void PointerMove(Vec2 screen) { pos_ = screen; }
+  static void PointerMove(Vec2 screen);
   static void PointerPress(Vec2 screen);
   static void PointerRelease(Vec2 screen);
-  static void KeyPress(Key k) { DropSpent(); keysDown_.insert(k); }
-  static void Text(const std::string& utf8) { DropSpent(); text_ += utf8; }
-  static void Scroll(float dy) { DropSpent(); scroll_ += dy; }
+  static void KeyPress(Key k);
+  static void Text(const std::string& utf8);
+  static void Scroll(float dy);
   static void Reset();
+  // Feeds one recorded event through the setter above that it came from.
+  static void Feed(const InputEvent& e);
+
+  // Sees every event fed, in order (the run recorder); nothing when empty.
+  static inline std::function<void(const InputEvent&)> observer;
 
   // The engine's side: a frame's presses stay readable after it, and are dropped when the next
   // frame starts or new events arrive, so events fed between frames (tests, bots) count once.

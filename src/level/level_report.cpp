@@ -1,8 +1,12 @@
 #include "level/level_report.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "board/jewel.hpp"
 #include "board/map_loader.hpp"
+#include "board/touch.hpp"
 #include "engine/report.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/menu.hpp"
@@ -55,13 +59,26 @@ nlohmann::ordered_json LevelReport() {
   j["saved"] = gf::PlayerPrefs::IsSaving();
   j["windowSize"] = {gf::Screen::width, gf::Screen::height};
   j["boardRect"] = BoardRectJson();
+  const bool arcade = MapLoader::Mode == 1;
+  j["cellsLeft"] = arcade ? std::max(0, MapLoader::CellNotEmpty) : 0;
+  const Jewel* star = MapLoader::starwin.get();
+  j["starRow"] = arcade && MapLoader::Starwin && star ? static_cast<int>(std::lround(star->PosMap.y)) : -1;
+  j["moves"] = Touch::moves;
+  j["rebuilds"] = Touch::rebuilds;
+  // Arcade is only ever lost on the clock; Classic also when no swap is left.
+  std::string reason;
+  if (Menu::IsLose && !Menu::IsWin) {
+    const Menu* m = Menu::Find();
+    reason = arcade || (m && m->timeForEndless <= 0) ? "time" : "no-moves";
+  }
+  j["lossReason"] = reason;
   return j;
 }
 
 void RegisterLevelReport() {
   for (const char* field : {"mode", "level", "score", "won", "lost", "timeLeft", "gems", "stars",
                             "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
-                            "boardRect"}) {
+                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason"}) {
     std::string name = field;
     gf::Report::Set(name, [name] { return LevelReport()[name]; });
   }

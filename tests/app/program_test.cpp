@@ -154,3 +154,68 @@ TEST_F(ProgramTest, AnUnplayableLevelOrAnUnsavedRunIsNeverAQuietSuccess) {
   o = Run({"--headless", "--frames", "1", "--report"});
   EXPECT_EQ(nlohmann::json::parse(o.out)["saved"], true);
 }
+
+// ---- recorded runs ----
+
+// The report is the last line of standard output that is a JSON object.
+static nlohmann::json LastReport(const std::string& out) {
+  std::istringstream in(out);
+  nlohmann::json last;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] == '{')
+      if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object()) last = j;
+  return last;
+}
+
+TEST_F(ProgramTest, RecordOfAnAutoplayedLevelReplaysIdenticallyTenTimes) {
+  const std::string rec = (dir_ / "level.rec").string();
+  Outcome o = Run({"--headless", "--level", "3", "--autoplay", "--seed", "5", "--record", rec, "--report",
+                   "--data-dir", (dir_ / "recorded").string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto recorded = LastReport(o.out);
+  ASSERT_TRUE(recorded.is_object()) << o.out;
+  EXPECT_GT(recorded["moves"].get<int>(), 3) << "the bot played";
+  EXPECT_TRUE(recorded["won"].get<bool>() || recorded["lost"].get<bool>()) << "the level ran to its end";
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    Outcome r = Run({"--headless", "--replay", rec, "--report", "--data-dir", (dir_ / ("replay" + std::to_string(i))).string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(LastReport(r.out), recorded);
+  }
+}
+
+TEST_F(ProgramTest, RecordedWindowRunReplaysHeadlessToTheSameState) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a window";
+  const std::string rec = (dir_ / "window.rec").string();
+  // About fifteen seconds at the window's pace: the opening, then the bot's first moves.
+  Outcome o = Run({"--level", "2", "--autoplay", "--bot-pace", "0.3", "--frames", "900", "--record", rec,
+                   "--report", "--data-dir", (dir_ / "window").string()});
+  ASSERT_EQ(o.code, 0) << o.err;
+  Outcome r = Run({"--headless", "--replay", rec, "--report", "--data-dir", (dir_ / "headless").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto a = LastReport(o.out), b = LastReport(r.out);
+  ASSERT_TRUE(a.is_object() && b.is_object()) << o.out << r.out;
+  EXPECT_GT(a["moves"].get<int>(), 0) << "the window run made moves";
+  for (const char* field : {"frames", "score", "timeLeft", "cellsLeft", "starRow", "moves", "won", "lost"})
+    EXPECT_EQ(a[field], b[field]) << field;
+}
+
+TEST_F(ProgramTest, ACutOffRecordReplaysToItsLastFrameAndABadOneIsRefused) {
+  const std::string rec = (dir_ / "cut.rec").string();
+  Outcome o = Run({"--headless", "--level", "1", "--autoplay", "--seed", "2", "--frames", "1500", "--record", rec});
+  ASSERT_EQ(o.code, 0) << o.err;
+  // A run killed half-way leaves no end line: the replay plays what there is.
+  std::string text = Slurp(rec);
+  text = text.substr(0, text.rfind("end "));
+  text = text.substr(0, text.rfind('\n', text.size() / 2) + 1);
+  { std::ofstream(rec, std::ios::binary) << text; }
+  Outcome r = Run({"--headless", "--replay", rec, "--report"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_GT(LastReport(r.out)["frames"].get<int64_t>(), 0);
+
+  const std::string bad = (dir_ / "bad.rec").string();
+  { std::ofstream(bad, std::ios::binary) << "gemfall-record 1\nseed 1\ndt 0 0x1.1111111111111p-6\npress 3 1e999 5\n"; }
+  Outcome b = Run({"--headless", "--replay", bad, "--report"});
+  EXPECT_EQ(b.code, 1);
+  EXPECT_NE(b.err.find("line 4"), std::string::npos) << b.err;
+}

@@ -3,6 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +25,33 @@
 #include "engine/engine.hpp"
 #include "level/effect_timer.hpp"
 #include "level/menu.hpp"
+
+// The shipped assets with level 30's map held at a known layered board (thin ice, two layers),
+// so board pictures and views keep their fixture while the shipped levels are retuned. Made
+// once a process, in its own folder, and removed when it exits.
+inline const std::string& KnownBoardAssets() {
+  namespace fs = std::filesystem;
+  static const std::string root = [] {
+    static fs::path dir = fs::temp_directory_path() / ("gemfall-known-board-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Maps");
+    const fs::path shipped = GEMFALL_ASSETS_DIR;
+    for (const auto& e : fs::directory_iterator(shipped))
+      if (e.path().filename() != "Maps") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+    for (const auto& e : fs::directory_iterator(shipped / "Maps")) {
+      if (e.path().filename() == "1-30.txt") continue;
+      if (e.is_directory()) fs::create_directory_symlink(e.path(), dir / "Maps" / e.path().filename());
+      else fs::create_symlink(e.path(), dir / "Maps" / e.path().filename());
+    }
+    fs::copy_file(fs::path(__FILE__).parent_path() / "fixtures" / "layered_board.txt", dir / "Maps" / "1-30.txt");
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    });
+    return dir.string();
+  }();
+  return root;
+}
 
 class BoardTest : public testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "board/board_scenes.hpp"
+#include "board_fixture.hpp"
 #include "board/cell_script.hpp"
 #include "board/map_loader.hpp"
 #include "engine/render/display.hpp"
@@ -93,7 +94,7 @@ class BoardScreenshot : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int RunGame(const std::vector<std::string>& args) {
-    std::string cmd = "'" GEMFALL_GAME "' --data-dir '" + (dir_ / "data").string() + "'";
+    std::string cmd = "GEMFALL_ASSETS='" + KnownBoardAssets() + "' '" GEMFALL_GAME "' --data-dir '" + (dir_ / "data").string() + "'";
     for (const auto& a : args) cmd += " '" + a + "'";
     cmd += " >/dev/null 2>'" + (dir_ / "stderr.txt").string() + "'";
     const int status = std::system(cmd.c_str());
@@ -112,7 +113,7 @@ TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
   ASSERT_EQ(pic.w(), 540);
   ASSERT_EQ(pic.h(), 960);
 
-  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::Resources::SetAssetsRoot(KnownBoardAssets());
   const auto map = MapLoader::ParseMap(*gf::Resources::LoadText("Maps/1-30"));
   ASSERT_TRUE(map);
   // World to pixels through the play scene's camera for this window.
@@ -172,7 +173,7 @@ TEST_F(BoardScreenshot, NothingOfTheBoardIsDrawnBelowItsBottomRow) {
   gf::Time::Reset();
   gf::ObjectPool::Get().Clear();
   gf::Random::InitState(30);
-  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::Resources::SetAssetsRoot(KnownBoardAssets());
   gf::Display display;
   gf::video::VideoOptions o;
   o.width = 540;

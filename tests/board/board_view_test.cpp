@@ -34,7 +34,7 @@ class BoardViewTest : public BoardTest {
     o.height = 480;
     ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
     BoardTest::SetUp();
-    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+    gf::Resources::SetAssetsRoot(KnownBoardAssets());
   }
   void TearDown() override {
     BoardTest::TearDown();
@@ -294,7 +294,7 @@ TEST_F(BoardViewTest, AJewelIsOnlyDrawnOnceItComesBelowTheBoardsTopEdge) {
 }
 
 TEST_F(BoardTest, HeadlessTheBoardCarriesNothingForDrawing) {
-  gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+  gf::Resources::SetAssetsRoot(KnownBoardAssets());
   gf::World::Get().Clear();
   MapLoader::MapPlayer.Level = 30;
   MapLoader::MapPlayer.Name = "1-30";
@@ -315,7 +315,7 @@ class StarShow : public BoardTest {
   void SetUp() override {
     BoardTest::SetUp();
     gf::World::Get().Clear();
-    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+    gf::Resources::SetAssetsRoot(KnownBoardAssets());
     MapLoader::MapPlayer.Level = 30;
     MapLoader::MapPlayer.Name = "1-30";
     BuildBoard();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -219,12 +220,82 @@ TEST(Maps, DifficultyRisesAcrossAndBetweenWorlds) {
     world[w] = MeanWork(base + 1, base + 99);
   }
   EXPECT_LT(world[0], world[1]);
-  EXPECT_LT(world[1], world[2]);
-  // The first levels teach the game: plain one-layer boards.
-  for (int l = 1; l <= 3; ++l) {
+  // World 3 opens on lighter boards, since its split shapes are harder than their cells say; its
+  // end is still the most work of the game.
+  EXPECT_LT(world[0], world[2]);
+  EXPECT_LT(MeanWork(99 + 67, 198), MeanWork(198 + 67, 297));
+  // The first two levels are plain one-layer boards.
+  for (int l = 1; l <= 2; ++l) {
     BoardGrid g = LoadMap(LevelName(l));
     for (auto& col : g)
       for (int c : col) EXPECT_LE(c, 1) << LevelName(l);
+  }
+}
+
+namespace {
+
+// The ideas a map shows a player, in the order the first levels bring them.
+enum Idea { kHoles, kTwoLayers, kThreeLayers, kLock, kThinIce, kThickIce, kGate, kIdeas };
+
+std::set<int> IdeasOf(const BoardGrid& g) {
+  std::set<int> out;
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = 0; y < board::kRows; ++y) {
+      const int c = g[x][y];
+      if (IsHole(c)) { out.insert(kHoles); continue; }
+      const int layers = c > 9 ? c / 10 : c;
+      if (layers >= 2) out.insert(kTwoLayers);
+      if (layers >= 3) out.insert(kThreeLayers);
+      if (c > 10 && c % 10 == 5) out.insert(kThinIce);
+      if (c > 10 && c % 10 == 6) out.insert(kThickIce);
+      if (c > 10 && board::IsLockCode(c)) {
+        out.insert(kLock);
+        // Three or more cells below a lock wait for it to break before refills reach them.
+        int below = 0;
+        for (int yy = 0; yy < y; ++yy) below += !IsHole(g[x][yy]);
+        if (below >= 3) out.insert(kGate);
+      }
+    }
+  return out;
+}
+
+}  // namespace
+
+// World 1 opens with one new idea per level, each on its own before any is combined with it.
+TEST(Maps, FirstLevelsBringOneIdeaAtATime) {
+  std::set<int> seen;
+  for (int l = 1; l <= 8; ++l) {
+    SCOPED_TRACE(LevelName(l));
+    std::set<int> ideas = IdeasOf(LoadMap(LevelName(l))), fresh;
+    for (int i : ideas)
+      if (!seen.count(i)) fresh.insert(i);
+    EXPECT_EQ(fresh.size(), l == 1 ? 0u : 1u) << "new ideas on this level";
+    seen.insert(ideas.begin(), ideas.end());
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kIdeas)) << "every idea is brought in by level 8";
+}
+
+TEST(Maps, NoTwoLevelsShareAMap) {
+  std::map<std::string, std::string> seen;
+  for (int l = 1; l <= kLevels; ++l) {
+    auto text = gf::Resources::LoadText("Maps/" + LevelName(l));
+    ASSERT_TRUE(text.has_value());
+    auto [it, fresh] = seen.emplace(*text, LevelName(l));
+    EXPECT_TRUE(fresh) << LevelName(l) << " has the map of " << it->second;
+  }
+}
+
+// A board's outline (where its holes are) belongs to one world.
+TEST(Maps, EachWorldHasItsOwnShapes) {
+  std::map<std::vector<bool>, int> owner;
+  for (int l = 1; l <= kLevels; ++l) {
+    const int world = (l - 1) / 99 + 1;
+    BoardGrid g = LoadMap(LevelName(l));
+    std::vector<bool> outline;
+    for (auto& col : g)
+      for (int c : col) outline.push_back(IsHole(c));
+    auto [it, fresh] = owner.emplace(outline, world);
+    EXPECT_EQ(it->second, world) << LevelName(l) << " has an outline of world " << it->second;
   }
 }
 

@@ -156,17 +156,47 @@ def _mirror(cells):
 
 SHAPES = {
     "full": lambda rng: set(),
+    # world 1: soft corners and notches
     "corners": lambda rng: _mirror({(0, 0), (0, 8)}),
     "notch": lambda rng: _mirror({(3, 8), (0, 0)}),
     "pillars": lambda rng: _mirror({(1, 3), (1, 4), (1, 5)}),
     "frame": lambda rng: _mirror({(3, 3), (3, 4), (3, 5)}),
     "hourglass": lambda rng: _mirror({(0, 3), (0, 4), (0, 5), (1, 4)}),
+    # world 2: cut-away corners and steps
     "cross": lambda rng: _mirror({(0, 0), (1, 0), (0, 1), (1, 1), (0, 7), (1, 7), (0, 8), (1, 8)}),
     "diamond": lambda rng: _mirror({(0, 8), (1, 8), (0, 7), (0, 0), (1, 0), (0, 1)}),
     "arch": lambda rng: _mirror({(3, 0), (3, 1), (0, 8)}),
+    "steps": lambda rng: _mirror({(0, 8), (1, 8), (2, 8), (0, 7), (1, 7), (0, 6)}),
+    "tee": lambda rng: _mirror({(0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (2, 1)}),
+    # world 3: boards broken into parts
     "twin": lambda rng: _mirror({(3, 6), (3, 7), (3, 8), (0, 0)}),
     "islands": lambda rng: _mirror({(1, 2), (1, 6), (3, 4)}),
+    "ring": lambda rng: _mirror({(2, 3), (2, 4), (2, 5), (3, 3), (3, 4), (3, 5)}),
+    "zigzag": lambda rng: _mirror({(0, 2), (1, 2), (0, 6), (1, 6), (3, 4)}),
     "random": lambda rng: _mirror({(rng.randrange(4), rng.randrange(ROWS)) for _ in range(rng.randint(3, 5))}),
+}
+
+
+def _keep_top(depths, gaps):
+    """A sprint board: per column (left half, mirrored) the top rows kept, less the gaps. Kept at
+    the top so refills drop in at once instead of falling the height of the board."""
+    keep = {(x, y) for x, d in enumerate(depths) for y in range(ROWS - d, ROWS)}
+    return _mirror({(x, y) for x in range(4) for y in range(ROWS)} - keep) | _mirror(gaps)
+
+
+def _sprint(rows, rng, gap_columns, least):
+    # Mirrored cells taken off the lowest kept row, where the world's outline allows them.
+    bottom = [(x, ROWS - rows) for x in gap_columns]
+    gaps = set(rng.sample(bottom, rng.randint(least, min(2, len(bottom)))))
+    return _keep_top([rows] * 4, gaps)
+
+
+# Sprint boards: every tenth level is a small board for a short clock, rows kept by the clock.
+# Each world has its own outline: a straight band, a band open in the middle, open at the sides.
+SPRINT_SHAPES = {
+    "band": lambda rows, rng: _sprint(rows, rng, (), 0),
+    "cup": lambda rows, rng: _sprint(rows, rng, (2, 3), 1),
+    "tower": lambda rows, rng: _sprint(rows, rng, (0, 1), 1),
 }
 
 
@@ -246,15 +276,18 @@ def _count_for(share, cells, rng):
     return whole + (1 if rng.random() < n - whole else 0)
 
 
-def place_locks(layers, share, rows, rng):
+def place_locks(layers, share, rows, rng, count=None):
     """Locks as mirrored pairs (or one in the middle column); one per column, low enough that
-    the column keeps cells above it, and next to a cell the first fill gives a clearable jewel."""
+    the column keeps cells above it, and next to a cell the first fill gives a clearable jewel.
+    count, when given, is exact: 1 puts a single lock in the middle column."""
     present = set(layers)
-    want = _count_for(share, len(present), rng)
+    want = count if count is not None else _count_for(share, len(present), rng)
     locks = set()
     lo, hi = rows
     candidates = [(x, y) for (x, y) in sorted(present) if x <= 3 and lo <= y <= hi
                   and sum(1 for yy in range(y + 1, ROWS) if (x, yy) in present) >= 2]
+    if want == 1:
+        candidates = [c for c in candidates if c[0] == 3]
     rng.shuffle(candidates)
     for x, y in candidates:
         if len(locks) >= want:
@@ -266,9 +299,9 @@ def place_locks(layers, share, rows, rng):
     return locks
 
 
-def place_ice(layers, locks, share, looks, rng):
+def place_ice(layers, locks, share, looks, rng, count=None):
     free = sorted(c for c in layers if c not in locks)
-    want = _count_for(share, len(free), rng)
+    want = count if count is not None else _count_for(share, len(free), rng)
     rng.shuffle(free)
     ice = {}
     for x, y in free:
@@ -299,9 +332,32 @@ def clearable_neighbour(grid, cell):
 
 # ---------------------------------------------------------------- levels
 
-def lerp(pair, t):
-    a, b = pair
-    return a + (b - a) * t
+def curve(points, level):
+    """A piecewise-linear value over the level number: [[level, value], ...]."""
+    pts = sorted(points)
+    if level <= pts[0][0]:
+        return pts[0][1]
+    for (l0, v0), (l1, v1) in zip(pts, pts[1:]):
+        if level <= l1:
+            return v0 + (v1 - v0) * (level - l0) / (l1 - l0)
+    return pts[-1][1]
+
+
+def steps(table, level):
+    """The last row of [[from_level, ...], ...] that has begun by this level, without its level."""
+    row = None
+    for r in sorted(table):
+        if r[0] <= level:
+            row = r
+    if row is None:
+        raise SystemExit(f"the recipe's step table starts after level {level}")
+    return row[1:]
+
+
+def time_limit(level):
+    """The level's clock as the game sets it."""
+    r = (level % 10) * 2.5 if level % 10 else (level // 10) * 7
+    return max(30.0, 120.0 - r)
 
 
 def level_name(level):
@@ -309,15 +365,57 @@ def level_name(level):
     return f"{w + 1}-{n + 1:02d}"
 
 
-def band_for(recipe, world, number):
+def world_of(recipe, level):
+    w = (level - 1) // LEVELS_PER_WORLD + 1
     for wr in recipe["worlds"]:
-        if wr["world"] != world:
-            continue
-        for band in wr["bands"]:
-            a, b = band["levels"]
-            if a <= number <= b:
-                return band, (0.0 if b == a else (number - a) / (b - a))
-    raise SystemExit(f"recipe has no band for world {world} level {number}")
+        if wr["world"] == w:
+            return wr
+    raise SystemExit(f"recipe has no world {w}")
+
+
+def is_sprint(recipe, level):
+    return level % recipe["sprint"]["every"] == 0
+
+
+def plan(recipe, level, rng):
+    """What a level's map is made of: an introduction's fixed plan, a sprint's or the curve's."""
+    wr = world_of(recipe, level)
+    intro = recipe.get("intro", {}).get(str(level))
+    if intro:
+        return {"shape": intro.get("shape", "full"), "sprint_rows": None,
+                "layers": intro.get("layers", [1, 1]), "heavy": intro.get("heavy", 0.0),
+                "look": intro.get("look", "flat"), "locks": 0.0, "lock_count": intro.get("lock_count", 0),
+                "lock_rows": intro.get("lock_rows", [1, 5]), "ice": 0.0,
+                "ice_count": intro.get("ice_count", 0), "thick": intro.get("thick", 0.0),
+                "min_cells": intro.get("min_cells", recipe["min_cells"]), "intro": intro.get("idea", "")}
+    if is_sprint(recipe, level):
+        sp = recipe["sprint"]
+        rows = None
+        for t, r in sorted(sp["rows"], reverse=True):
+            if time_limit(level) >= t:
+                rows = r
+                break
+        if rows is None:
+            rows = min(r for _, r in sp["rows"])
+        lo, hi = steps(sp["layers"], level)
+        return {"shape": wr["sprint"], "sprint_rows": rows, "layers": [lo, hi],
+                "heavy": curve(sp["heavy"], level), "look": rng.choice(wr["layer_looks"]),
+                "locks": 0.0, "lock_count": None, "lock_rows": [1, 5],
+                "ice": curve(sp["ice"], level), "ice_count": None, "thick": curve(sp["thick"], level),
+                "min_cells": sp["min_cells"], "intro": ""}
+    c = recipe["curve"]
+    shaped = rng.random() < curve(c["shaped"], level)
+    # The world's shapes are listed from easy to hard; a window of three slides along them as
+    # the world goes on.
+    shapes = wr["shapes"]
+    t = ((level - 1) % LEVELS_PER_WORLD) / (LEVELS_PER_WORLD - 1)
+    first = min(len(shapes) - 3, int(t * (len(shapes) - 2))) if len(shapes) > 3 else 0
+    lo, hi = steps(recipe["layers"], level)
+    return {"shape": rng.choice(shapes[first:first + 3]) if shaped else "full", "sprint_rows": None,
+            "layers": [lo, hi], "heavy": curve(c["heavy"], level), "look": rng.choice(wr["layer_looks"]),
+            "locks": curve(c["locks"], level), "lock_count": None, "lock_rows": steps(recipe["lock_rows"], level),
+            "ice": curve(c["ice"], level), "ice_count": None, "thick": curve(c["thick"], level),
+            "min_cells": recipe["min_cells"], "intro": ""}
 
 
 def make_grid(layers, locks, ice):
@@ -332,32 +430,40 @@ def make_grid(layers, locks, ice):
     return grid
 
 
-def build_level(recipe, level):
-    world, number = (level - 1) // LEVELS_PER_WORLD + 1, (level - 1) % LEVELS_PER_WORLD + 1
-    band, t = band_for(recipe, world, number)
-    rng = random.Random(recipe["seed"] * 1000 + level)
+def build_level(recipe, level, used):
+    """A map for the level that passes every check and differs from every map in used."""
+    salt = int(recipe.get("reroll", {}).get(str(level), 0))
+    rng = random.Random(recipe["seed"] * 1000 + level + 1000003 * salt)
     trials = recipe["fill_trials"]
     need = recipe["min_fill_success"]
-    min_cells = recipe["min_cells"]
-    for attempt in range(60):
-        shaped = rng.random() < lerp(band["shaped"], t)
-        shape = rng.choice(band["shapes"]) if shaped else "full"
-        holes = SHAPES[shape](rng)
-        if not holes_fit(holes, min_cells):
+    for attempt in range(80):
+        p = plan(recipe, level, rng)
+        if p["sprint_rows"] is not None:
+            holes = SPRINT_SHAPES[p["shape"]](p["sprint_rows"], rng)
+        else:
+            holes = SHAPES[p["shape"]](rng)
+        if not holes_fit(holes, p["min_cells"]):
             continue
-        lo, hi = band["layers"]
-        layers = lay_layers(holes, lo, hi, lerp(band["heavy"], t), rng.choice(band["layer_looks"]), rng)
+        lo, hi = p["layers"]
+        layers = lay_layers(holes, lo, hi, p["heavy"], p["look"], rng)
         # Later attempts thin the overlays out, so a crowded recipe still yields a playable map.
-        thin = max(0.0, 1.0 - attempt / 40)
-        locks = place_locks(layers, lerp(band["locks"], t) * thin, band["lock_rows"], rng)
-        ice = place_ice(layers, locks, lerp(band["ice"], t) * thin, band["ice_looks"], rng)
+        thin = max(0.0, 1.0 - attempt / 50)
+        locks = place_locks(layers, p["locks"] * thin, p["lock_rows"], rng, p["lock_count"])
+        if p["lock_count"] and len(locks) != p["lock_count"]:
+            continue
+        thick = [6] if rng.random() < p["thick"] else [5]
+        ice = place_ice(layers, locks, p["ice"] * thin, thick, rng, p["ice_count"] or None)
         grid = make_grid(layers, locks, ice)
         if not all(clearable_neighbour(grid, c) for c in locks):
             continue
+        text = map_text(grid)
+        if text in used:
+            continue
         if fill_success_rate(grid, ARCADE_KINDS, trials, rng) < need:
             continue
-        return grid, {"shape": shape, "locks": len(locks), "ice": len(ice)}
-    raise SystemExit(f"no playable map for level {level} ({level_name(level)}); ease its band")
+        return grid, {"shape": p["shape"] if p["sprint_rows"] is None else f"{p['shape']}{p['sprint_rows']}",
+                      "locks": len(locks), "ice": len(ice), "intro": p["intro"]}
+    raise SystemExit(f"no playable map for level {level} ({level_name(level)}); ease its recipe")
 
 
 def classic_grid(recipe):
@@ -384,11 +490,12 @@ def world_data_text():
 
 
 def generate(recipe):
-    files, facts = {}, {}
+    files, facts, used = {}, {}, set()
     for level in range(1, WORLDS * LEVELS_PER_WORLD + 1):
-        grid, info = build_level(recipe, level)
+        grid, info = build_level(recipe, level, used)
         name = level_name(level)
         files[name + ".txt"] = map_text(grid)
+        used.add(files[name + ".txt"])
         facts[level] = (grid, info)
     classic = classic_grid(recipe)
     if fill_success_rate(classic, CLASSIC_KINDS, recipe["fill_trials"], random.Random(recipe["seed"])) < 0.99:
@@ -399,24 +506,25 @@ def generate(recipe):
 
 
 def summary(recipe, facts):
-    print("band            cells  layers  holes  locks  ice   shapes")
-    for wr in recipe["worlds"]:
-        for band in wr["bands"]:
-            a, b = band["levels"]
-            levels = [(wr["world"] - 1) * LEVELS_PER_WORLD + n for n in range(a, b + 1)]
-            cells = layers = locks = ice = 0
-            shapes = set()
-            for lv in levels:
-                grid, info = facts[lv]
-                codes = [c for col in grid for c in col if c > 0]
-                cells += len(codes)
-                layers += sum(c // 10 if c > 9 else c for c in codes)
-                locks += info["locks"]
-                ice += info["ice"]
-                shapes.add(info["shape"])
-            k = len(levels)
-            print(f"world {wr['world']} {a:2d}-{b:2d}  {cells / k:5.1f}  {layers / cells:6.2f}  "
-                  f"{63 - cells / k:5.1f}  {locks / k:5.2f}  {ice / k:5.2f}  {','.join(sorted(shapes))}")
+    print("levels    cells  layers  holes  locks  ice   shapes")
+    for first in range(1, WORLDS * LEVELS_PER_WORLD + 1, 10):
+        levels = range(first, min(first + 10, WORLDS * LEVELS_PER_WORLD + 1))
+        cells = layers = locks = ice = 0
+        shapes = set()
+        for lv in levels:
+            grid, info = facts[lv]
+            codes = [c for col in grid for c in col if c > 0]
+            cells += len(codes)
+            layers += sum(c // 10 if c > 9 else c for c in codes)
+            locks += info["locks"]
+            ice += info["ice"]
+            shapes.add(info["shape"])
+        k = len(levels)
+        print(f"{first:3d}-{levels[-1]:3d}  {cells / k:5.1f}  {layers / cells:6.2f}  "
+              f"{63 - cells / k:5.1f}  {locks / k:5.2f}  {ice / k:5.2f}  {','.join(sorted(shapes))}")
+    for lv in sorted(facts):
+        if facts[lv][1]["intro"]:
+            print(f"level {lv}: {facts[lv][1]['intro']}")
 
 
 def main():

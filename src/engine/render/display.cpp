@@ -71,7 +71,10 @@ void Display::PollInput() {
   for (const auto& e : events_) {
     switch (e.type) {
       case T::Quit: quit_ = true; break;
-      case T::Resized: UpdateScreen(); break;
+      case T::Resized:
+        UpdateScreen();
+        if (video_->renderer()) video_->renderer()->Invalidate();
+        break;
       case T::PointerDown: Input::PointerPress({e.x, e.y}); break;
       case T::PointerUp: Input::PointerRelease({e.x, e.y}); break;
       case T::PointerMove: Input::PointerMove({e.x, e.y}); break;
@@ -97,9 +100,15 @@ void Display::Render() {
   painter.SetSpace(RenderSpace::Canvas);
   for (Renderable* x : canvas) x->Draw(painter);
   r->SetClip(nullptr);
-  r->EndFrame();
-  video_->Present();
-  ++framesDrawn_;
+  // A frame that draws just what is on screen is neither drawn nor presented; the loop still
+  // waits for the next refresh (or for input), so the pace and the latency stay as they were.
+  if (r->EndFrame()) {
+    video_->Present();
+    ++framesDrawn_;
+  } else {
+    video_->Idle();
+    ++framesSkipped_;
+  }
 }
 
 bool Display::SaveScreenshot(const std::string& pngPath) {

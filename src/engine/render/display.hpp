@@ -35,7 +35,9 @@ class Display {
   void PollInput();
   void Render();
 
+  // Frames drawn and presented, and frames skipped because nothing on screen changed.
   int64_t framesDrawn() const { return framesDrawn_; }
+  int64_t framesSkipped() const { return framesSkipped_; }
 
  private:
   void UpdateScreen();
@@ -45,6 +47,7 @@ class Display {
   std::vector<video::VideoEvent> events_;
   bool quit_ = false;
   int64_t framesDrawn_ = 0;
+  int64_t framesSkipped_ = 0;
 };
 
 }  // namespace gf

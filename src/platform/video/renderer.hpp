@@ -11,6 +11,17 @@
 
 namespace gf::video {
 
+// What the last frame cost: draws sent to the rasteriser, pixels they covered (after clipping),
+// clip changes, and whether anything was drawn at all.
+struct FrameStats {
+  int draws = 0;
+  double pixels = 0;
+  int clipChanges = 0;
+  bool drawn = false;        // false: the frame equalled the one on screen and was not drawn
+  bool layerCached = false;  // the frame's unchanged lower layers came from the cached layer
+  bool layerBuilt = false;   // the cached layer was (re)drawn this frame
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -42,9 +53,14 @@ class Renderer {
   // Clips later drawing to a rectangle; null clears the clip.
   virtual void SetClip(const PxRect* rect) = 0;
 
-  // Frame bracketing, so caches can let go of pictures no longer drawn.
+  // Frame bracketing, so caches can let go of pictures no longer drawn. Drawing between the
+  // two may be recorded and done at EndFrame, which says whether the output changed (and so
+  // needs presenting); a frame equal to the one on screen is not drawn again.
   virtual void BeginFrame() = 0;
-  virtual void EndFrame() = 0;
+  virtual bool EndFrame() = 0;
+  // The output lost its pixels (resized, uncovered): the next frame is drawn whatever it holds.
+  virtual void Invalidate() {}
+  virtual FrameStats lastFrameStats() const { return {}; }
 
   // Writes the last finished frame as a PNG.
   virtual bool SaveLastFrame(const std::string& pngPath) = 0;

@@ -18,6 +18,7 @@ struct VideoOptions {
   std::string title = "Gemfall";
   double fixedStep = 1.0 / 60;  // frame length of the null and offscreen backends
   bool keepFrames = false;      // window: keep a copy of each frame for a screenshot
+  std::string artCacheDir;      // where rasterised pictures are kept between runs; empty: nowhere
 };
 
 // Where a window sits on the desktop, in screen units; maximized windows keep no size of their own.
@@ -47,6 +48,9 @@ class VideoSystem {
   virtual Renderer* renderer() = 0;
   // Shows the frame drawn since the last call.
   virtual void Present() = 0;
+  // In place of Present when nothing changed: waits as long as a present would (until the
+  // next refresh), returning early when input arrives, so idle frames cost next to nothing.
+  virtual void Idle() {}
   // Real seconds the next frame stands for: fixed for null and offscreen, measured for a window.
   virtual double NextFrameSeconds() = 0;
   virtual void ToggleFullscreen() {}

@@ -1,10 +1,15 @@
 #include "platform/video/sdl/sdl_renderer.hpp"
 
+#include "platform/video/svg_size.hpp"
+
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace gf::video {
 namespace {
@@ -18,6 +23,13 @@ Uint8 Byte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 bool FileExists(const std::string& p) {
   std::error_code ec;
   return std::filesystem::is_regular_file(p, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return in ? out.str() : std::string();
 }
 
 }  // namespace
@@ -48,6 +60,9 @@ SdlRenderer::~SdlRenderer() {
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
   if (kept_) SDL_FreeSurface(kept_);
+  rec_.Clear();
+  shown_.Clear();
+  if (layer_) SDL_DestroyTexture(layer_);
   SDL_DestroyRenderer(r_);
   if (target_) SDL_FreeSurface(target_);
 }
@@ -64,11 +79,6 @@ int SdlRenderer::outputHeight() const {
   return h;
 }
 
-void SdlRenderer::Clear(Rgba c) {
-  SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_RenderClear(r_);
-}
-
 std::shared_ptr<SdlTexture> SdlRenderer::FromSurface(SDL_Surface* s) {
   if (!s) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(r_, s);
@@ -79,15 +89,22 @@ std::shared_ptr<SdlTexture> SdlRenderer::FromSurface(SDL_Surface* s) {
   return std::make_shared<SdlTexture>(t, w, h);
 }
 
-const SdlRenderer::SvgInfo& SdlRenderer::Probe(const std::string& basePath) {
+SdlRenderer::SvgInfo& SdlRenderer::Probe(const std::string& basePath) {
   auto it = probes_.find(basePath);
   if (it != probes_.end()) return it->second;
   SvgInfo info;
   if (FileExists(basePath + ".svg")) {
     info.isSvg = true;
     info.file = basePath + ".svg";
-    // The natural size tells which side decides the raster scale.
-    if (SDL_RWops* rw = SDL_RWFromFile(info.file.c_str(), "rb")) {
+    std::string text = ReadFile(info.file);
+    info.content = ContentHash(text) ^ uint64_t(text.size());
+    // The natural size tells which side decides the raster scale; the root element states it.
+    double w = 0, h = 0;
+    if (!text.empty() && SvgNaturalSize(text, w, h)) {
+      info.ok = true;
+      info.naturalW = std::ceil(w);
+      info.naturalH = std::ceil(h);
+    } else if (SDL_RWops* rw = SDL_RWFromFile(info.file.c_str(), "rb")) {
       if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 0, 0)) {
         info.ok = s->w > 0 && s->h > 0;
         info.naturalW = s->w;
@@ -100,36 +117,87 @@ const SdlRenderer::SvgInfo& SdlRenderer::Probe(const std::string& basePath) {
     info.file = basePath + ".png";
     info.ok = true;
   }
-  return probes_.emplace(basePath, info).first->second;
+  return probes_.emplace(basePath, std::move(info)).first->second;
+}
+
+std::shared_ptr<SdlTexture> SdlRenderer::Rasterise(SvgInfo& info, int w, int h, int mode) {
+  if (SDL_Surface* s = disk_.Load(info.content, w, h, mode)) {
+    ++diskLoads_;
+    return FromSurface(s);
+  }
+  SDL_Surface* s = nullptr;
+  if (SDL_RWops* rw = SDL_RWFromFile(info.file.c_str(), "rb")) {
+    s = IMG_LoadSizedSVG_RW(rw, mode == 0 ? w : 0, mode == 0 ? 0 : h);
+    SDL_RWclose(rw);
+  }
+  ++rasterisations_;
+  if (s && s->w == w && s->h == h) disk_.Store(info.content, w, h, mode, s);
+  return FromSurface(s);
 }
 
 std::shared_ptr<Texture> SdlRenderer::Image(const std::string& basePath, int pixelWidth, int pixelHeight) {
-  const SvgInfo& info = Probe(basePath);
+  SvgInfo& info = Probe(basePath);
   if (!info.ok) return nullptr;
+  if (!info.isSvg) {
+    auto& slot = images_[basePath];
+    slot.lastUsed = frame_;
+    if (!slot.tex) {
+      slot.tex = FromSurface(IMG_Load(info.file.c_str()));
+      ++rasterisations_;
+    }
+    return slot.tex;
+  }
+  // Rasterise by the side that needs the larger scale, so neither side is blurred; the other
+  // side follows the picture's shape as the rasteriser makes it. One key per raster size, so a
+  // squash that flips the driving side does not make a second copy.
+  pixelWidth = std::max(pixelWidth, 1);
+  pixelHeight = std::max(pixelHeight, 1);
+  double sx = pixelWidth / info.naturalW, sy = pixelHeight / info.naturalH;
+  int mode = sx >= sy ? 0 : 1, rasterW = 0, rasterH = 0;
+  if (mode == 0) {
+    rasterW = RasterStep(pixelWidth);
+    rasterH = int(std::ceil(info.naturalH * float(float(rasterW) / float(info.naturalW))));
+  } else {
+    rasterH = RasterStep(pixelHeight);
+    rasterW = int(std::ceil(info.naturalW * float(float(rasterH) / float(info.naturalH))));
+  }
   std::string key = basePath;
-  int rasterW = 0, rasterH = 0;
-  if (info.isSvg) {
-    // Rasterise by the side that needs the larger scale, so neither side is blurred.
-    double sx = double(std::max(pixelWidth, 1)) / info.naturalW;
-    double sy = double(std::max(pixelHeight, 1)) / info.naturalH;
-    if (sx >= sy) rasterW = RasterStep(std::max(pixelWidth, 1));
-    else rasterH = RasterStep(std::max(pixelHeight, 1));
-    key.append("|").append(std::to_string(rasterW)).append("x").append(std::to_string(rasterH));
+  key.append("|").append(std::to_string(rasterW)).append("x").append(std::to_string(rasterH));
+  auto found = images_.find(key);
+  if (found != images_.end()) {
+    found->second.lastUsed = frame_;
+    return found->second.tex;
+  }
+  // A size that changes every frame is a tween under way: draw the nearest raster already made
+  // (scaled), and make this size's own once the size holds still for a frame. A raster much
+  // smaller than wanted is not stretched: a picture growing in from nothing is made anew.
+  std::string asked = key;
+  asked.append("|").append(std::to_string(pixelWidth)).append("x").append(std::to_string(pixelHeight));
+  auto& last = asked_[asked];
+  bool settled = last == frame_ - 1 || last == frame_;
+  last = frame_;
+  if (!settled) {
+    Cached* best = nullptr;
+    for (const auto& k : info.keys) {
+      auto c = images_.find(k);
+      if (c == images_.end() || !c->second.tex) continue;
+      int have = mode == 0 ? c->second.tex->width() : c->second.tex->height();
+      int want = mode == 0 ? rasterW : rasterH;
+      if (have * 5 < want * 4) continue;
+      int bestHave = !best ? 0 : mode == 0 ? best->tex->width() : best->tex->height();
+      // The smallest that is big enough, else the biggest.
+      if (!best || (have >= want && (bestHave < want || have < bestHave)) || (bestHave < want && have > bestHave))
+        best = &c->second;
+    }
+    if (best) {
+      best->lastUsed = frame_;
+      return best->tex;
+    }
   }
   auto& slot = images_[key];
   slot.lastUsed = frame_;
-  if (slot.tex) return slot.tex;
-  SDL_Surface* s = nullptr;
-  if (info.isSvg) {
-    if (SDL_RWops* rw = SDL_RWFromFile(info.file.c_str(), "rb")) {
-      s = IMG_LoadSizedSVG_RW(rw, rasterW, rasterH);
-      SDL_RWclose(rw);
-    }
-  } else {
-    s = IMG_Load(info.file.c_str());
-  }
-  ++rasterisations_;
-  slot.tex = FromSurface(s);
+  slot.tex = Rasterise(info, rasterW, rasterH, mode);
+  if (std::find(info.keys.begin(), info.keys.end(), key) == info.keys.end()) info.keys.push_back(key);
   return slot.tex;
 }
 
@@ -176,52 +244,250 @@ int SdlRenderer::LineHeight(FontFace face, int pixelSize) {
   return f ? TTF_FontLineSkip(f) : pixelSize;
 }
 
+bool SdlRenderer::Outside(float x0, float y0, float x1, float y1) const {
+  // Drawing wholly outside the output or the clip changes no pixel, so it is not recorded.
+  float left = 0, top = 0, right = float(outW_), bottom = float(outH_);
+  if (clipped_) {
+    left = std::max(left, float(clip_.x));
+    top = std::max(top, float(clip_.y));
+    right = std::min(right, float(clip_.x + clip_.w));
+    bottom = std::min(bottom, float(clip_.y + clip_.h));
+  }
+  return x1 <= left || y1 <= top || x0 >= right || y0 >= bottom;
+}
+
+SdlRenderer::Command& SdlRenderer::Record(Command::Kind kind) {
+  Command& c = rec_.commands.emplace_back();
+  c.kind = kind;
+  c.clipped = clipped_;
+  if (clipped_) c.clip = clip_;
+  return c;
+}
+
+void SdlRenderer::Clear(Rgba c) {
+  Command& cmd = Record(Command::Kind::Clear);
+  cmd.color = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
 void SdlRenderer::DrawImage(const Texture& texture, const PxRect& src, const PxRect& dst, float angle, PxPoint pivot,
                             bool flipX, bool flipY, Rgba tint) {
-  SDL_Texture* t = static_cast<const SdlTexture&>(texture).sdl();
-  SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-  SDL_SetTextureAlphaMod(t, Byte(tint.a));
   SDL_Rect s{int(std::floor(src.x + 0.5f)), int(std::floor(src.y + 0.5f)), int(std::floor(src.w + 0.5f)),
              int(std::floor(src.h + 0.5f))};
   if (s.w <= 0 || s.h <= 0) return;
-  SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
-  SDL_FPoint c{pivot.x, pivot.y};
-  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(r_, t, &s, &d, angle, &c, SDL_RendererFlip(flip));
+  if (angle == 0) {
+    if (Outside(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return;
+  } else {
+    // Turned about the pivot: within the circle through the farthest corner.
+    float px = dst.x + pivot.x, py = dst.y + pivot.y;
+    float dx = std::max(std::fabs(pivot.x), std::fabs(dst.w - pivot.x));
+    float dy = std::max(std::fabs(pivot.y), std::fabs(dst.h - pivot.y));
+    float radius = std::sqrt(dx * dx + dy * dy) + 1;
+    if (Outside(px - radius, py - radius, px + radius, py + radius)) return;
+  }
+  Command& c = Record(Command::Kind::Copy);
+  c.tex = static_cast<const SdlTexture&>(texture).shared_from_this();
+  c.src = s;
+  c.dst = {dst.x, dst.y, dst.w, dst.h};
+  c.angle = angle;
+  c.pivot = {pivot.x, pivot.y};
+  c.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  c.color = {Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
 }
 
 void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) {
   if (vertices.size() < 3) return;
-  std::vector<SDL_Vertex> v(vertices.size());
-  for (size_t i = 0; i < vertices.size(); ++i) {
-    const Vertex& s = vertices[i];
-    v[i].position = {s.pos.x, s.pos.y};
-    v[i].tex_coord = {s.uv.x, s.uv.y};
-    v[i].color = {Byte(s.color.r), Byte(s.color.g), Byte(s.color.b), Byte(s.color.a)};
+  float x0 = vertices[0].pos.x, y0 = vertices[0].pos.y, x1 = x0, y1 = y0;
+  for (const Vertex& v : vertices) {
+    x0 = std::min(x0, v.pos.x);
+    y0 = std::min(y0, v.pos.y);
+    x1 = std::max(x1, v.pos.x);
+    y1 = std::max(y1, v.pos.y);
   }
-  SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->sdl() : nullptr;
-  SDL_RenderGeometry(r_, t, v.data(), int(v.size() - v.size() % 3), nullptr, 0);
+  if (Outside(x0 - 1, y0 - 1, x1 + 1, y1 + 1)) return;
+  Command& c = Record(Command::Kind::Geometry);
+  if (texture) c.tex = static_cast<const SdlTexture*>(texture)->shared_from_this();
+  c.first = uint32_t(rec_.vertices.size());
+  c.count = uint32_t(vertices.size() - vertices.size() % 3);
+  for (uint32_t i = 0; i < c.count; ++i) {
+    const Vertex& s = vertices[i];
+    SDL_Vertex v;
+    v.position = {s.pos.x, s.pos.y};
+    v.tex_coord = {s.uv.x, s.uv.y};
+    v.color = {Byte(s.color.r), Byte(s.color.g), Byte(s.color.b), Byte(s.color.a)};
+    rec_.vertices.push_back(v);
+  }
 }
 
 void SdlRenderer::FillRect(const PxRect& rect, Rgba c) {
-  SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-  SDL_RenderFillRectF(r_, &r);
+  Command& cmd = Record(Command::Kind::Fill);
+  cmd.dst = {rect.x, rect.y, rect.w, rect.h};
+  cmd.color = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
 void SdlRenderer::SetClip(const PxRect* rect) {
-  if (!rect) {
-    SDL_RenderSetClipRect(r_, nullptr);
-    return;
-  }
-  SDL_Rect r{int(std::floor(rect->x)), int(std::floor(rect->y)), int(std::ceil(rect->w)), int(std::ceil(rect->h))};
-  SDL_RenderSetClipRect(r_, &r);
+  clipped_ = rect != nullptr;
+  if (rect)
+    clip_ = {int(std::floor(rect->x)), int(std::floor(rect->y)), int(std::ceil(rect->w)), int(std::ceil(rect->h))};
 }
 
-void SdlRenderer::BeginFrame() { ++frame_; }
+bool SdlRenderer::Same(const Command& a, const Frame& fa, const Command& b, const Frame& fb) {
+  auto bits = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  if (a.kind != b.kind || a.clipped != b.clipped || a.flip != b.flip || (a.clipped && !bits(a.clip, b.clip)) ||
+      !bits(a.color, b.color))
+    return false;
+  if ((a.tex ? a.tex->serial() : 0) != (b.tex ? b.tex->serial() : 0)) return false;
+  switch (a.kind) {
+    case Command::Kind::Clear: return true;
+    case Command::Kind::Fill: return bits(a.dst, b.dst);
+    case Command::Kind::Copy:
+      return bits(a.src, b.src) && bits(a.dst, b.dst) && bits(a.angle, b.angle) && bits(a.pivot, b.pivot);
+    case Command::Kind::Geometry:
+      return a.count == b.count &&
+             std::memcmp(&fa.vertices[a.first], &fb.vertices[b.first], a.count * sizeof(SDL_Vertex)) == 0;
+  }
+  return false;
+}
 
-void SdlRenderer::EndFrame() {
+void SdlRenderer::Run(const Frame& f, size_t from, size_t to) {
+  bool clipped = false;
+  SDL_Rect clip{};
+  SDL_RenderSetClipRect(r_, nullptr);
+  // Pixels a box covers inside the output and the command's clip.
+  auto area = [&](float x, float y, float w, float h, const Command& c) {
+    SDL_FRect box{x, y, w, h}, bound{0, 0, float(f.width), float(f.height)}, cut{};
+    if (c.clipped) {
+      SDL_FRect cr{float(c.clip.x), float(c.clip.y), float(c.clip.w), float(c.clip.h)};
+      if (!SDL_IntersectFRect(&bound, &cr, &bound)) return 0.0;
+    }
+    return SDL_IntersectFRect(&box, &bound, &cut) ? double(cut.w) * cut.h : 0.0;
+  };
+  for (size_t i = from; i < to; ++i) {
+    const Command& c = f.commands[i];
+    // The clip is set only where it changes, so a run of clipped jewels sets it once.
+    if (c.kind != Command::Kind::Clear &&
+        (c.clipped != clipped || (c.clipped && std::memcmp(&c.clip, &clip, sizeof clip) != 0))) {
+      clipped = c.clipped;
+      clip = c.clip;
+      SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+      ++stats_.clipChanges;
+    }
+    ++stats_.draws;
+    SDL_Texture* t = c.tex ? c.tex->sdl() : nullptr;
+    switch (c.kind) {
+      case Command::Kind::Clear:
+        SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderClear(r_);
+        stats_.pixels += double(f.width) * f.height;
+        break;
+      case Command::Kind::Fill:
+        SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(r_, &c.dst);
+        stats_.pixels += area(c.dst.x, c.dst.y, c.dst.w, c.dst.h, c);
+        break;
+      case Command::Kind::Copy:
+        SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(t, c.color.a);
+        SDL_RenderCopyExF(r_, t, &c.src, &c.dst, c.angle, &c.pivot, SDL_RendererFlip(c.flip));
+        stats_.pixels += area(c.dst.x, c.dst.y, c.dst.w, c.dst.h, c);
+        break;
+      case Command::Kind::Geometry: {
+        const SDL_Vertex* v = &f.vertices[c.first];
+        SDL_RenderGeometry(r_, t, v, int(c.count), nullptr, 0);
+        // Covered pixels: the triangles' area, at most what the output and clip leave of their box.
+        double sum = 0;
+        float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+        for (uint32_t k = 0; k + 2 < c.count; k += 3) {
+          const SDL_FPoint &p = v[k].position, &q = v[k + 1].position, &r = v[k + 2].position;
+          sum += std::fabs(double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y)) * 0.5;
+        }
+        for (uint32_t k = 0; k < c.count; ++k) {
+          x0 = std::min(x0, v[k].position.x);
+          y0 = std::min(y0, v[k].position.y);
+          x1 = std::max(x1, v[k].position.x);
+          y1 = std::max(y1, v[k].position.y);
+        }
+        stats_.pixels += std::min(sum, area(x0, y0, x1 - x0, y1 - y0, c));
+        break;
+      }
+    }
+  }
+  SDL_RenderSetClipRect(r_, nullptr);
+}
+
+bool SdlRenderer::BuildLayer(size_t commands) {
+  const int w = rec_.width, h = rec_.height;
+  if (!(layer_ && layerW_ == w && layerH_ == h)) {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    layerW_ = w;
+    layerH_ = h;
+    if (!layer_) return false;
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+  }
+  if (SDL_SetRenderTarget(r_, layer_) != 0) return false;
+  Run(rec_, 0, commands);
+  SDL_SetRenderTarget(r_, nullptr);
+  layerLength_ = commands;
+  layerBuiltAt_ = frame_;
+  stats_.layerBuilt = true;
+  return true;
+}
+
+void SdlRenderer::BeginFrame() {
+  ++frame_;
+  outW_ = outputWidth();
+  outH_ = outputHeight();
+  rec_.Clear();
+  clipped_ = false;
+}
+
+bool SdlRenderer::EndFrame() {
+  stats_ = {};
+  rec_.width = outW_;
+  rec_.height = outH_;
+  const bool sameOutput = reuse_ && !invalid_ && rec_.width == shown_.width && rec_.height == shown_.height;
+  size_t common = 0;
+  if (sameOutput) {
+    const size_t n = std::min(rec_.commands.size(), shown_.commands.size());
+    while (common < n && Same(rec_.commands[common], rec_, shown_.commands[common], shown_)) ++common;
+  }
   if (frame_ % 60 == 0) Evict();
+  if (sameOutput && common == rec_.commands.size() && common == shown_.commands.size()) {
+    // The picture on screen is this frame's already: nothing to draw or present.
+    lastCommon_ = common;
+    return false;
+  }
+  stats_.drawn = true;
+
+  // The commands every frame starts with alike (backdrop, washes, cells) are drawn once into a
+  // layer and copied whole each frame. A prefix is cached once it has held for a few frames; if
+  // cached layers keep breaking soon after they are made, the next waits longer.
+  constexpr size_t kMinLayer = 2;
+  const bool opaqueStart = !rec_.commands.empty() && rec_.commands[0].kind == Command::Kind::Clear;
+  if (layerLength_ > 0 && (common < layerLength_ || !opaqueStart)) {
+    layerPatience_ = frame_ - layerBuiltAt_ < 30 ? std::min(layerPatience_ * 2, 64) : 2;
+    layerLength_ = 0;
+  }
+  const size_t stable = std::min(common, lastCommon_);
+  lastCommon_ = common;
+  // A layer is made, or remade longer when more of the frame has held still since.
+  const bool worth = layerLength_ == 0 ? stable >= kMinLayer : stable >= layerLength_ + 2 * kMinLayer;
+  if (worth && opaqueStart && sameOutput && frame_ - layerBuiltAt_ >= layerPatience_ &&
+      SDL_RenderTargetSupported(r_)) {
+    if (!BuildLayer(stable)) layerLength_ = 0;
+  }
+  if (layerLength_ > 0) {
+    SDL_RenderCopy(r_, layer_, nullptr, nullptr);
+    ++stats_.draws;
+    stats_.pixels += double(rec_.width) * rec_.height;
+    stats_.layerCached = true;
+    Run(rec_, layerLength_, rec_.commands.size());
+  } else {
+    Run(rec_, 0, rec_.commands.size());
+  }
+  std::swap(rec_, shown_);
+  invalid_ = false;
+  return true;
 }
 
 void SdlRenderer::Evict() {
@@ -230,6 +496,7 @@ void SdlRenderer::Evict() {
       it = (frame_ - it->second.lastUsed > frames) ? map.erase(it) : std::next(it);
   };
   old(images_, kUnusedPictureFrames);
+  for (auto it = asked_.begin(); it != asked_.end();) it = frame_ - it->second > 2 ? asked_.erase(it) : std::next(it);
   old(texts_, kUnusedTextFrames);
 }
 

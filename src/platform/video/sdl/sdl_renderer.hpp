@@ -8,24 +8,30 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/video/renderer.hpp"
+#include "platform/video/sdl/art_disk_cache.hpp"
 
 namespace gf::video {
 
-class SdlTexture : public Texture {
+class SdlTexture : public Texture, public std::enable_shared_from_this<SdlTexture> {
  public:
-  SdlTexture(SDL_Texture* t, int w, int h) : tex_(t), w_(w), h_(h) {}
+  SdlTexture(SDL_Texture* t, int w, int h) : tex_(t), w_(w), h_(h), serial_(++lastSerial_) {}
   ~SdlTexture() override;
   SdlTexture(const SdlTexture&) = delete;
   SdlTexture& operator=(const SdlTexture&) = delete;
   int width() const override { return w_; }
   int height() const override { return h_; }
   SDL_Texture* sdl() const { return tex_; }
+  // Never reused, unlike an address: two frames drew the same picture when their serials match.
+  uint64_t serial() const { return serial_; }
 
  private:
   SDL_Texture* tex_;
   int w_, h_;
+  uint64_t serial_;
+  static inline uint64_t lastSerial_ = 0;
 };
 
 // The raster size an SVG is drawn at for a wanted pixel size: the next step of a quarter-octave
@@ -51,8 +57,15 @@ class SdlRenderer : public Renderer {
   void FillRect(const PxRect& rect, Rgba color) override;
   void SetClip(const PxRect* rect) override;
   void BeginFrame() override;
-  void EndFrame() override;
+  bool EndFrame() override;
+  void Invalidate() override { invalid_ = true; }
+  FrameStats lastFrameStats() const override { return stats_; }
   bool SaveLastFrame(const std::string& pngPath) override;
+
+  // Off: every frame is drawn whole, as if nothing were ever the same (for measuring).
+  void SetReuse(bool on) { reuse_ = on; }
+  // Where rasterised SVGs are kept between runs; empty keeps them in memory only.
+  void SetArtCacheDir(std::string dir) { disk_ = ArtDiskCache(std::move(dir)); }
 
   // Window backend: copies the finished frame before it is shown (reading after is undefined).
   void KeepFrame();
@@ -60,6 +73,7 @@ class SdlRenderer : public Renderer {
   size_t cachedPictures() const { return images_.size(); }
   size_t cachedTexts() const { return texts_.size(); }
   size_t rasterisations() const { return rasterisations_; }
+  size_t diskLoads() const { return diskLoads_; }
 
  private:
   struct Cached {
@@ -70,10 +84,42 @@ class SdlRenderer : public Renderer {
     bool isSvg = false;
     bool ok = false;
     std::string file;
-    int naturalW = 0, naturalH = 0;
+    double naturalW = 0, naturalH = 0;
+    uint64_t content = 0;  // hash of the file, naming its rasters on disk
+    std::vector<std::string> keys;  // rasters of it in images_, for drawing scaled mid-tween
   };
-  const SvgInfo& Probe(const std::string& basePath);
+  // One recorded draw; done at EndFrame unless the frame equals the one on screen.
+  struct Command {
+    enum class Kind : uint8_t { Clear, Copy, Geometry, Fill };
+    Kind kind = Kind::Clear;
+    bool clipped = false;
+    int flip = 0;
+    std::shared_ptr<const SdlTexture> tex;
+    SDL_Rect src{}, clip{};
+    SDL_FRect dst{};
+    float angle = 0;
+    SDL_FPoint pivot{};
+    SDL_Color color{};
+    uint32_t first = 0, count = 0;  // Geometry: its vertices in the frame's vertex list
+  };
+  struct Frame {
+    std::vector<Command> commands;
+    std::vector<SDL_Vertex> vertices;
+    int width = 0, height = 0;
+    void Clear() {
+      commands.clear();
+      vertices.clear();
+    }
+  };
+  static bool Same(const Command& a, const Frame& fa, const Command& b, const Frame& fb);
+  Command& Record(Command::Kind kind);
+  bool Outside(float x0, float y0, float x1, float y1) const;
+  void Run(const Frame& f, size_t from, size_t to);
+  bool BuildLayer(size_t commands);
+
+  SvgInfo& Probe(const std::string& basePath);
   std::shared_ptr<SdlTexture> FromSurface(SDL_Surface* s);
+  std::shared_ptr<SdlTexture> Rasterise(SvgInfo& info, int w, int h, int mode);
   TTF_Font* Font(FontFace face, int pixelSize);
   void Evict();
 
@@ -82,6 +128,25 @@ class SdlRenderer : public Renderer {
   SDL_Surface* kept_ = nullptr;
   int64_t frame_ = 0;
   size_t rasterisations_ = 0;
+  size_t diskLoads_ = 0;
+  ArtDiskCache disk_;
+  // Exact sizes pictures were asked for, by the frame last asked: a size asked for two frames
+  // running has settled and gets its own raster; one that changes every frame is a tween.
+  std::unordered_map<std::string, int64_t> asked_;
+  Frame rec_{}, shown_{};  // being recorded, and on screen
+  SDL_Rect clip_{};
+  int outW_ = 0, outH_ = 0;  // output size at the frame's start
+  bool clipped_ = false;
+  bool invalid_ = true;
+  bool reuse_ = true;
+  FrameStats stats_;
+  // The lower part of the picture that stayed the same frame after frame, drawn once.
+  SDL_Texture* layer_ = nullptr;
+  int layerW_ = 0, layerH_ = 0;
+  size_t layerLength_ = 0;   // commands it holds; 0 = none
+  size_t lastCommon_ = 0;    // commands the last frame shared with the one before
+  int64_t layerBuiltAt_ = 0;
+  int layerPatience_ = 2;    // frames a prefix must hold before it is cached; grows on churn
   std::unordered_map<std::string, SvgInfo> probes_;
   std::unordered_map<std::string, Cached> images_;
   std::unordered_map<std::string, Cached> texts_;

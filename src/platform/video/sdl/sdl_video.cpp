@@ -52,6 +52,7 @@ std::unique_ptr<OffscreenVideo> OffscreenVideo::Create(const VideoOptions& o, st
   }
   std::unique_ptr<OffscreenVideo> v(new OffscreenVideo());
   v->renderer_ = std::make_unique<SdlRenderer>(r, s);
+  v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->width_ = o.width;
   v->height_ = o.height;
   v->step_ = o.fixedStep;
@@ -92,6 +93,7 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
   std::unique_ptr<WindowVideo> v(new WindowVideo());
   v->window_ = w;
   v->renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
+  v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   v->keepFrames_ = o.keepFrames;
   v->step_ = o.fixedStep;
@@ -130,6 +132,10 @@ void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
     case SDL_QUIT: out.push_back(Simple(T::Quit)); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Simple(T::Resized));
+      // Uncovered or shown again: what was on screen may be gone, so the next frame is drawn.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED)
+        renderer_->Invalidate();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -198,6 +204,18 @@ void WindowVideo::Present() {
   webViews_.Draw(renderer_->sdl());
   if (keepFrames_) renderer_->KeepFrame();
   SDL_RenderPresent(renderer_->sdl());
+}
+
+void WindowVideo::Idle() {
+  // As long as a present with vsync would have waited: until one refresh after this frame began.
+  // Input ends the wait at once, so an idle screen answers a tap no later than a busy one.
+  int hz = 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0) hz = mode.refresh_rate;
+  const double period = hz >= 24 && hz <= 500 ? 1.0 / hz : step_;
+  const double spent = double(SDL_GetPerformanceCounter() - lastTick_) / double(SDL_GetPerformanceFrequency());
+  const int ms = int((period - spent) * 1000.0);
+  if (lastTick_ != 0 && ms >= 1) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 double WindowVideo::NextFrameSeconds() {

@@ -47,6 +47,7 @@ class WindowVideo : public VideoSystem {
   float dpiScale() const override;
   Renderer* renderer() override { return renderer_.get(); }
   void Present() override;
+  void Idle() override;
   double NextFrameSeconds() override;
   void ToggleFullscreen() override;
   bool GetPlacement(WindowPlacement& out) const override;

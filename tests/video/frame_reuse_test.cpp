@@ -1,0 +1,251 @@
+// Frames that change nothing are not drawn, the unchanged lower layers come from a cached layer,
+// and neither changes a single pixel of what is shown. Pictures' sizes come from their files and
+// their rasters from a disk cache that survives bad files and racing writers.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "platform/video/sdl/sdl_renderer.hpp"
+#include "platform/video/svg_size.hpp"
+#include "video_fixture.hpp"
+
+namespace {
+
+gf::video::SdlRenderer* Sdl(gf::Display& d) { return static_cast<gf::video::SdlRenderer*>(d.video()->renderer()); }
+
+bool SamePixels(const Picture& a, const Picture& b) {
+  if (!a.ok() || !b.ok() || a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (!(a.At(x, y) == b.At(x, y))) return false;
+  return true;
+}
+
+// Moves one sprite a little every frame it is told to.
+class Mover : public gf::Component {
+ public:
+  gf::Vec3 step{0.05f, 0, 0};
+  int from = 0, to = 1 << 30;
+  void Update() override {
+    if (gf::Time::frameCount >= from && gf::Time::frameCount < to) gameObject()->localPosition = gameObject()->localPosition + step;
+  }
+};
+
+}  // namespace
+
+TEST_F(VideoTest, AFrameThatChangesNothingIsNotDrawnAndAnyChangeIsShown) {
+  Open(120, 120);
+  auto* red = Sprite("red", {0, 0, 0}, {2, 2});
+  auto* r = Sdl(display_);
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_TRUE(r->lastFrameStats().drawn);
+  auto shot = Shot(3);
+  EXPECT_FALSE(r->lastFrameStats().drawn);
+  EXPECT_EQ(display_.framesSkipped(), 3);
+  EXPECT_EQ(shot->AtScreen(60, 60), kRed) << "the screen keeps the last picture drawn";
+
+  // Each kind of change is drawn: a tint, a move, another picture, a new object, a resize.
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  Case cases[] = {
+      {"tint", [&] { red->color = gf::Color{1, 1, 1, 0.5f}; }},
+      {"move", [&] { red->gameObject()->localPosition = {0.01f, 0, 0}; }},
+      {"picture", [&] { red->sprite = "art/green"; }},
+      {"new object", [&] { Sprite("wide", {0, 3, 0}); }},
+      {"lost output", [&] { r->Invalidate(); }},
+  };
+  for (auto& c : cases) {
+    c.change();
+    gf::World::Get().RunFrame(1.0 / 60);
+    EXPECT_TRUE(r->lastFrameStats().drawn) << c.what;
+    gf::World::Get().RunFrame(1.0 / 60);
+    EXPECT_FALSE(r->lastFrameStats().drawn) << c.what << ", then still";
+  }
+  Rgb8 c = Shot()->AtScreen(60, 60);
+  EXPECT_TRUE(c.r == 0 && c.g > 100) << "the half-clear green picture is what shows: " << c;
+}
+
+// The same moving scene drawn whole every frame and with frame reuse must match pixel for pixel
+// in every frame, with movers above, between and below still pictures, and pictures wholly
+// off screen or clipped away (which are not even sent).
+TEST_F(VideoTest, FrameReuseShowsExactlyWhatDrawingEverythingShows) {
+  auto build = [&] {
+    Sprite("wide", {0, 0, 1}, {12, 12})->sortingOrder = -10;  // backdrop
+    for (int i = 0; i < 6; ++i) Sprite("green", {-2.5f + i, -1, 0}, {0.9f, 0.9f})->color.a = 0.7f;
+    auto* under = Sprite("red", {-3, 2, 0.5f}, {1.5f, 1.5f});
+    under->sortingOrder = -5;
+    auto* m = under->gameObject()->AddComponent<Mover>();
+    m->from = 20;
+    m->to = 40;
+    auto* over = Sprite("red", {-3, -1, -1}, {0.8f, 0.8f});
+    over->sortingOrder = 5;
+    over->color.a = 0.6f;
+    over->gameObject()->AddComponent<Mover>()->from = 50;
+    Sprite("green", {40, 0, 0})->sortingOrder = 6;  // off screen
+  };
+  auto run = [&](bool reuse, const std::string& tag, int frames) {
+    Reset();
+    Open(160, 200);
+    Sdl(display_)->SetReuse(reuse);
+    build();
+    int layers = 0;
+    for (int i = 0; i < frames; ++i) {
+      gf::World::Get().RunFrame(1.0 / 60);
+      layers += Sdl(display_)->lastFrameStats().layerCached;
+      if (!display_.SaveScreenshot((dir_ / (tag + std::to_string(i) + ".png")).string())) return -1;
+    }
+    display_.Close();
+    return layers;
+  };
+  constexpr int kFrames = 90;
+  ASSERT_EQ(run(false, "whole", kFrames), 0);
+  int layered = run(true, "reused", kFrames);
+  EXPECT_GT(layered, kFrames / 2) << "the still lower part is drawn from the cached layer";
+  for (int i = 0; i < kFrames; ++i) {
+    Picture a((dir_ / ("whole" + std::to_string(i) + ".png")).string());
+    Picture b((dir_ / ("reused" + std::to_string(i) + ".png")).string());
+    ASSERT_TRUE(SamePixels(a, b)) << "frame " << i;
+  }
+}
+
+TEST(SvgSize, ComesFromTheRootElement) {
+  struct Case {
+    const char* svg;
+    bool ok;
+    double w, h;
+  } cases[] = {
+      {R"(<svg xmlns="x" width="128" height="64" viewBox="0 0 10 10">)", true, 128, 64},
+      {R"(<?xml version="1.0"?><!-- <svgs> --><svg width='12.5px' height = "3">)", true, 12.5, 3},
+      {R"(<svg viewBox="0,0 300 150"><rect width="5" height="5"/></svg>)", true, 300, 150},
+      {R"(<svg width="50" viewBox="0 0 300 150">)", true, 50, 150},
+      {R"(<svg data-width="9" height="5" viewBox="0 0 300 150">)", true, 300, 5},
+      {R"(<svg width="100%" height="100%">)", false, 0, 0},
+      {R"(<svg width="2cm" height="3cm">)", false, 0, 0},
+      {R"(<svg width="-4" height="3">)", false, 0, 0},
+      {R"(<svg><rect/></svg>)", false, 0, 0},
+      {R"(<svgfoo width="1" height="1">)", false, 0, 0},
+      {R"(<svg width="1" height="1)", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    double w = 0, h = 0;
+    EXPECT_EQ(gf::video::SvgNaturalSize(c.svg, w, h), c.ok) << c.svg;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w) << c.svg;
+      EXPECT_EQ(h, c.h) << c.svg;
+    }
+  }
+}
+
+// A size that changes every frame (a tween) is drawn from the raster already made, and gets its
+// own raster once it holds still.
+TEST_F(VideoTest, ATweenDrawsTheRasterItHasAndASettledSizeIsRasterisedSharp) {
+  Open(400, 400);
+  auto* s = Sprite("wide", {0, 0, 0}, {4, 1});
+  auto* r = Sdl(display_);
+  gf::World::Get().RunFrame(1.0 / 60);
+  const size_t first = r->rasterisations();
+  for (int i = 1; i <= 30; ++i) {
+    s->gameObject()->localScale = {1 - 0.01f * i, 1 + 0.01f * i, 1};  // a squash
+    gf::World::Get().RunFrame(1.0 / 60);
+  }
+  EXPECT_LE(r->rasterisations(), first + 1) << "a squash re-rasterises at most where it flips sides";
+  const size_t moving = r->rasterisations();
+  gf::World::Get().RunFrame(1.0 / 60);  // the same size again: settled
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_EQ(r->rasterisations(), moving + 1) << "at rest the picture has a raster of its own size";
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_EQ(r->rasterisations(), moving + 1) << "and only one";
+  auto tex = r->Image(gf::Resources::AssetPath("art/wide"), 280, 131);
+  ASSERT_TRUE(tex);
+  EXPECT_GE(tex->height(), 131) << "at rest never drawn from a smaller raster";
+}
+
+class ArtCacheTest : public VideoTest {
+ protected:
+  // A fresh renderer over the disk cache, asked for one picture.
+  size_t Rasters(int px, std::shared_ptr<gf::video::Texture>* out = nullptr) {
+    display_.Close();
+    Open(200, 200);
+    auto* r = Sdl(display_);
+    r->SetArtCacheDir((dir_ / "cache").string());
+    auto tex = r->Image(gf::Resources::AssetPath("art/wide"), px, px / 4);
+    EXPECT_TRUE(tex);
+    if (out) *out = tex;
+    return r->rasterisations();
+  }
+  std::vector<std::filesystem::path> Files() {
+    std::vector<std::filesystem::path> f;
+    for (auto& e : std::filesystem::directory_iterator(dir_ / "cache")) f.push_back(e.path());
+    return f;
+  }
+};
+
+TEST_F(ArtCacheTest, ASecondStartRasterisesNothingAndBadFilesAreRasterisedAgain) {
+  EXPECT_EQ(Rasters(120), 1u);
+  ASSERT_EQ(Files().size(), 1u);
+  EXPECT_EQ(Rasters(120), 0u) << "read from the disk cache";
+  EXPECT_EQ(Sdl(display_)->diskLoads(), 1u);
+  EXPECT_EQ(Rasters(300), 1u) << "another size is another raster";
+
+  // Damaged files of every sort: each is rasterised again and then good on disk.
+  const auto file = Files().front();
+  const auto good = std::filesystem::file_size(file);
+  using Damage = std::function<void()>;
+  Damage damages[] = {
+      [&] { std::filesystem::resize_file(file, good / 2); },
+      [&] { std::filesystem::resize_file(file, 10); },
+      [&] { std::ofstream(file, std::ios::app) << "junk"; },
+      [&] {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(good - 7));
+        f.put('\x5a');
+      },
+      [&] { std::ofstream(file, std::ios::trunc) << "not a raster at all"; },
+  };
+  const int px = file.string().find("-120x") != std::string::npos ? 120 : 300;
+  for (auto& damage : damages) {
+    damage();
+    std::shared_ptr<gf::video::Texture> tex;
+    EXPECT_EQ(Rasters(px, &tex), 1u);
+    EXPECT_GE(tex->width(), px);
+    EXPECT_EQ(std::filesystem::file_size(file), good) << "the damaged file is replaced";
+  }
+  for (auto& f : Files()) EXPECT_EQ(f.extension(), ".raster") << "no temporary file is left behind";
+}
+
+TEST_F(ArtCacheTest, WritersRacingForOneFileLeaveOneGoodFile) {
+  gf::video::ArtDiskCache cache((dir_ / "cache").string());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(s);
+  for (int i = 0; i < s->pitch * s->h; ++i) static_cast<uint8_t*>(s->pixels)[i] = uint8_t(i * 7);
+  std::vector<std::thread> writers;
+  std::atomic<int> badReads{0};
+  for (int t = 0; t < 8; ++t)
+    writers.emplace_back([&] {
+      for (int k = 0; k < 20; ++k) {
+        cache.Store(42, 64, 32, 0, s);
+        // A reader between the writes sees a whole raster or none.
+        if (SDL_Surface* got = cache.Load(42, 64, 32, 0)) {
+          if (std::memcmp(got->pixels, s->pixels, size_t(s->pitch) * s->h) != 0) ++badReads;
+          SDL_FreeSurface(got);
+        }
+      }
+    });
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(badReads, 0);
+  SDL_Surface* got = cache.Load(42, 64, 32, 0);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::memcmp(got->pixels, s->pixels, size_t(s->pitch) * s->h), 0);
+  EXPECT_EQ(cache.Load(43, 64, 32, 0), nullptr) << "other content is another file";
+  SDL_FreeSurface(got);
+  SDL_FreeSurface(s);
+  EXPECT_EQ(Files().size(), 1u);
+}
