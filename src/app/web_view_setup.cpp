@@ -37,6 +37,8 @@ struct WebStep {
     double waited = std::chrono::duration<double>(now - start).count();
     if (script.empty()) return ScriptStepResult::Failed("web needs a script to evaluate");
     WebView* live = WebViews::Live();
+    if (!view && !live && !WebViews::InAppWanted())
+      return ScriptStepResult::Failed("web: no web view is open (checkout pages open in the system browser)");
     if (!view) {
       if (!live || live->loading()) {
         if (waited < kWebPatience) return ScriptStepResult::Running();

@@ -42,8 +42,11 @@ class InWindowTest : public CheckoutPageTest {
     auto* r = win_->renderer();
     r->BeginFrame();
     r->Clear({0, 0, 0, 1});
-    r->EndFrame();
-    win_->Present();
+    // As the game's display does: a frame equal to the one on screen is not presented.
+    if (r->EndFrame()) {
+      win_->Present();
+      ++presented_;
+    }
   }
   bool FramesUntil(const std::function<bool()>& pred, double seconds = 30) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -91,6 +94,7 @@ class InWindowTest : public CheckoutPageTest {
   video::WindowVideo* win_ = nullptr;
   std::vector<video::VideoEvent> events_;
   std::vector<video::VideoEvent::Type> seen_;
+  int presented_ = 0;
 };
 
 // Share of sampled pixels in a band of rows that are not the game's black.
@@ -125,6 +129,46 @@ TEST_F(InWindowTest, ThePageIsDrawnInItsFrameAndTheGameAroundIt) {
   // The page's heading is dark text on white: some sampled pixels in its band are dark.
   EXPECT_LT(LitShare(s, int(kTop), int(kTop) + 120), 0.999);
   SDL_FreeSurface(s);
+}
+
+TEST_F(InWindowTest, AStillPageLetsFramesGoUndrawnAndAChangeOnThePageIsShown) {
+  std::string orderNo;
+  ASSERT_TRUE(LoadCheckout(&orderNo));
+  // Once the page has painted and holds still, frames stop being presented.
+  ASSERT_TRUE(FramesUntil([&] {
+    int before = presented_;
+    for (int i = 0; i < 20; ++i) {
+      Frame();
+      usleep(5000);
+    }
+    return view_->picture() && presented_ == before;
+  }));
+  uint64_t version = view_->picture()->version;
+  ASSERT_TRUE(Eval("document.body.style.background='rgb(200,0,0)';1").ok());
+  int before = presented_;
+  ASSERT_TRUE(FramesUntil([&] { return view_->picture()->version != version; }));
+  Frame();
+  EXPECT_GT(presented_, before) << "the changed page reaches the screen";
+  fs::path png = dir_ / "red.png";
+  ASSERT_TRUE(win_->renderer()->SaveLastFrame(png.string()));
+  SDL_Surface* s = IMG_Load(png.string().c_str());
+  ASSERT_NE(s, nullptr);
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  Uint8 r, g, b;
+  SDL_GetRGB(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + int(kTop + 700) * c->pitch + 500 * 4), c->format, &r,
+             &g, &b);
+  SDL_FreeSurface(c);
+  EXPECT_EQ(r, 200);
+  EXPECT_EQ(g, 0);
+
+  // Hiding the page is a change too: the game's own picture comes back.
+  view_->Hide();
+  before = presented_;
+  Frame();
+  EXPECT_EQ(presented_, before + 1);
+  Frame();
+  EXPECT_EQ(presented_, before + 1);
 }
 
 TEST_F(InWindowTest, AClickInTheFrameReachesThePageAndNotTheGame) {

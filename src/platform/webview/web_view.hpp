@@ -131,6 +131,9 @@ class WebViews {
   // with one log line, and the checkout takes the system-browser path.
   static bool InAppAvailable();
   static Mode mode();
+  // In-game pages are wanted and not known to be impossible; starts nothing (unlike
+  // InAppAvailable).
+  static bool InAppWanted();
 
   // The checkout's template view: cheap, loads nothing until a copy of it loads a page.
   // Nothing when InAppAvailable() would be false.

@@ -52,6 +52,7 @@ std::unique_ptr<OffscreenVideo> OffscreenVideo::Create(const VideoOptions& o, st
   }
   std::unique_ptr<OffscreenVideo> v(new OffscreenVideo());
   v->renderer_ = std::make_unique<SdlRenderer>(r, s);
+  v->renderer_->overlayChanged = [layer = &v->webViews_] { return layer->Changed(); };
   v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->width_ = o.width;
   v->height_ = o.height;
@@ -93,6 +94,7 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
   std::unique_ptr<WindowVideo> v(new WindowVideo());
   v->window_ = w;
   v->renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
+  v->renderer_->overlayChanged = [layer = &v->webViews_] { return layer->Changed(); };
   v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   v->keepFrames_ = o.keepFrames;

@@ -42,7 +42,22 @@ void SdlWebViewLayer::Release() {
   textures_.clear();
 }
 
-bool SdlWebViewLayer::Showing() { return webview::WebViews::Live() != nullptr; }
+std::vector<SdlWebViewLayer::Drawn> SdlWebViewLayer::Current() {
+  std::vector<Drawn> now;
+  webview::WebViews::ForEachShown([&](WebView& v) {
+    PxRect f = v.frame();
+    const webview::PagePicture* p = v.picture();
+    now.push_back({&v, p ? p->version : 0, f.x, f.y, f.w, f.h, v.spinnerVisible()});
+  });
+  return now;
+}
+
+bool SdlWebViewLayer::Changed() const {
+  if (drawn_.empty() && !webview::WebViews::Live()) return false;
+  std::vector<Drawn> now = Current();
+  // A spinner turns every frame.
+  return now != drawn_ || std::any_of(now.begin(), now.end(), [](const Drawn& d) { return d.spinner; });
+}
 
 void SdlWebViewLayer::Route(std::vector<VideoEvent>& events, float drawableHeight) {
   if (!webview::WebViews::Live()) {
@@ -155,7 +170,11 @@ void SdlWebViewLayer::DrawSpinner(SDL_Renderer* renderer, const SDL_FRect& frame
 }
 
 void SdlWebViewLayer::Draw(SDL_Renderer* renderer) {
-  if (textures_.empty() && !webview::WebViews::Live()) return;
+  if (textures_.empty() && !webview::WebViews::Live()) {
+    drawn_.clear();
+    return;
+  }
+  drawn_ = Current();
   for (auto& [view, tex] : textures_) tex.used = false;
   SDL_RenderSetClipRect(renderer, nullptr);
   webview::WebViews::ForEachShown([&](WebView& view) {

@@ -32,8 +32,10 @@ class SdlWebViewLayer {
   // Draws every shown page over the frame just drawn, before it is presented.
   void Draw(SDL_Renderer* renderer);
 
-  // A page is shown: each frame must be drawn (the page changes on its own).
-  static bool Showing();
+  // What Draw would draw differs from what it drew last: a new picture of a page, a page shown,
+  // hidden or moved, a turning spinner. The frame must be presented even if the game's part of
+  // it is unchanged.
+  bool Changed() const;
 
  private:
   struct Tex {
@@ -45,7 +47,17 @@ class SdlWebViewLayer {
   bool Upload(SDL_Renderer* renderer, const webview::WebView& view, Tex& tex);
   static void DrawSpinner(SDL_Renderer* renderer, const SDL_FRect& frame);
 
+  struct Drawn {
+    const webview::WebView* view;
+    uint64_t version;
+    float x, y, w, h;
+    bool spinner;
+    bool operator==(const Drawn&) const = default;
+  };
+  static std::vector<Drawn> Current();
+
   std::unordered_map<const webview::WebView*, Tex> textures_;
+  std::vector<Drawn> drawn_;  // what the last Draw drew
   webview::WebView* captured_ = nullptr;  // the pointer went down in this page
   webview::WebView* focused_ = nullptr;   // keys and typing go here
   float lastX_ = 0, lastY_ = 0;           // the pointer, top-left origin

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -375,6 +376,11 @@ class WebKitView final : public WebView {
       surface = image;
     }
     cairo_surface_flush(surface);
+    // The same page again is no new picture: the game need not draw its frame again.
+    if (picture_ && SamePixels(picture_, surface)) {
+      cairo_surface_destroy(surface);
+      return;
+    }
     if (picture_) cairo_surface_destroy(picture_);
     picture_ = surface;
     shownPicture_.width = cairo_image_surface_get_width(surface);
@@ -384,6 +390,15 @@ class WebKitView final : public WebView {
     // Unique across views, so a texture kept for a view that is gone is never taken for a new one.
     static uint64_t pictures = 0;
     shownPicture_.version = ++pictures;
+  }
+
+  static bool SamePixels(cairo_surface_t* a, cairo_surface_t* b) {
+    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    int stride = cairo_image_surface_get_stride(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b) ||
+        stride != cairo_image_surface_get_stride(b))
+      return false;
+    return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b), size_t(stride) * size_t(h)) == 0;
   }
 
   static void OnLoadChanged(WebKitWebView* v, WebKitLoadEvent event, gpointer self) {
