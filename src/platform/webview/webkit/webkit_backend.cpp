@@ -24,9 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Pictures are taken at most this often while the page is shown; input and page events ask for
-// one at once.
+// Pictures are taken at most this often while the page changes; input and page events ask for
+// one at once. A page that holds still is looked at less and less often, down to kStillInterval.
 constexpr auto kSnapshotInterval = std::chrono::milliseconds(33);
+constexpr auto kStillInterval = std::chrono::milliseconds(500);
 // A pump runs at most this many GLib dispatches, so a busy page cannot stall a frame.
 constexpr int kMaxDispatchesPerPump = 64;
 
@@ -284,7 +285,10 @@ class WebKitView final : public WebView {
     Dirty();
   }
 
-  void Dirty() { dirty_ = true; }
+  void Dirty() {
+    dirty_ = true;
+    interval_ = kSnapshotInterval;
+  }
 
   void Post(std::function<void()> fn) {
     mailbox_->events.push_back(std::move(fn));
@@ -333,7 +337,7 @@ class WebKitView final : public WebView {
   void MaybeSnapshot() {
     if (!shown_ || snapshotting_) return;
     auto now = Clock::now();
-    if (!dirty_ && now - lastSnapshot_ < kSnapshotInterval) return;
+    if (!dirty_ && now - lastSnapshot_ < interval_) return;
     dirty_ = false;
     snapshotting_ = true;
     lastSnapshot_ = now;
@@ -379,8 +383,10 @@ class WebKitView final : public WebView {
     // The same page again is no new picture: the game need not draw its frame again.
     if (picture_ && SamePixels(picture_, surface)) {
       cairo_surface_destroy(surface);
+      interval_ = std::min<Clock::duration>(interval_ * 2, kStillInterval);
       return;
     }
+    interval_ = kSnapshotInterval;
     if (picture_) cairo_surface_destroy(picture_);
     picture_ = surface;
     shownPicture_.width = cairo_image_surface_get_width(surface);
@@ -467,6 +473,7 @@ class WebKitView final : public WebView {
   bool spinner_ = false, shown_ = true, dirty_ = true, snapshotting_ = false;
   bool buttonDown_ = false, focused_ = false, failed_ = false;
   Clock::time_point lastSnapshot_{};
+  Clock::duration interval_ = kSnapshotInterval;
   int nextId_ = 0;
 
 };
