@@ -12,6 +12,7 @@
 #include "app/command_line.hpp"
 #include "app/autoplay_finish.hpp"
 #include "app/game_start.hpp"
+#include "app/web_view_setup.hpp"
 #include "app/installed_data.hpp"
 #include "app/window_placement.hpp"
 #include "app/script_driver.hpp"
@@ -134,6 +135,7 @@ int Run(AppOptions& o) {
   }
   tape.Install();
   if (!StartGame(o)) return 1;
+  SetUpWebView(o);
   RestoreWindowPlacement(display.video(), o.windowGiven);
   // The recorded auto-played level ended through its result panel: so does the replay.
   if (replayFinish) StartAutoplayFinish();
