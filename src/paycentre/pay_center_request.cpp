@@ -115,7 +115,7 @@ std::string PayCenterRequest::GenPostJsonData(const PayCenterKeys& keys) {
   }
   GenSignature(keys);
   j[SignatureName] = signature;
-  return j.dump();
+  return JsonHelper::Dump(j);
 }
 
 void PayCenterRequest::Post() { PayCenterManager::Post(shared_from_this()); }

@@ -134,6 +134,7 @@ void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
     case SDL_QUIT: out.push_back(Simple(T::Quit)); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Simple(T::Resized));
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back(Simple(T::FocusGained));
       // Uncovered or shown again: what was on screen may be gone, so the next frame is drawn.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
