@@ -33,7 +33,11 @@ void HttpManager::Start() {
   else if (const ServiceConfig* c = FunctionDefine::Config()) GSAPIURL = c->payCenterUrl + "/api";
 }
 
-void HttpManager::Update() { Client().Poll(); }
+void HttpManager::Update() {
+  // The shared client is polled only once something has used it: curl and TLS start on first use.
+  if (client) client->Poll();
+  else gf::HttpClient::PollShared();
+}
 
 void HttpManager::OnDestroy() {
   // Completions of a gone manager are dropped: their callbacks check the manager's life.

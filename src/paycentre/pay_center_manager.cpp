@@ -17,7 +17,11 @@ void PayCenterManager::Start() {
   APIURL = base + "/api/" + APIVersion;
 }
 
-void PayCenterManager::Update() { Client().Poll(); }
+void PayCenterManager::Update() {
+  // The shared client is polled only once something has used it: curl and TLS start on first use.
+  if (client) client->Poll();
+  else gf::HttpClient::PollShared();
+}
 
 void PayCenterManager::OnDestroy() {
   for (gf::HttpRequestId id : inFlight_) Client().Cancel(id);
