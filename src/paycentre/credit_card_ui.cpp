@@ -24,7 +24,7 @@ using gf::ui::Anchor;
 
 namespace {
 
-constexpr float kFieldHeight = 230;
+constexpr float kFieldHeight = 205;  // all six fit the scroll view without scrolling
 
 // One field: its title, the input, and the notice under it with its right and wrong marks.
 gf::GameObject* Field(gf::GameObject* content, const char* name, int index, const char* placeholder, int limit) {
@@ -33,10 +33,10 @@ gf::GameObject* Field(gf::GameObject* content, const char* name, int index, cons
   auto* title = Label(go, "Title", "", 40, Anchor::TopLeft, {0, 0}, {600, 56});
   title->align = gf::TextAlign::Left;
   title->color = gf::Color{0.85f, 0.85f, 0.95f, 1};
-  auto* in = Input(go, "InputField", placeholder, Anchor::TopLeft, {0, -58}, {820, 104});
+  auto* in = Input(go, "InputField", placeholder, Anchor::TopLeft, {0, -52}, {820, 96});
   in->characterLimit = limit;
   auto* notice = gf::GameObject::Create("Notice", go);
-  notice->AddComponent<gf::ui::Widget>()->Place(Anchor::TopLeft, {0, -166}, {820, 50});
+  notice->AddComponent<gf::ui::Widget>()->Place(Anchor::TopLeft, {0, -150}, {820, 46});
   auto* w = Label(notice, "W", "x", 40, Anchor::Left, {20, 0}, {40, 50});
   w->color = gf::Color{1, 0.35f, 0.35f, 1};
   auto* r = Label(notice, "R", "ok", 36, Anchor::Left, {20, 0}, {60, 50});

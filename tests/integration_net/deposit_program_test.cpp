@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -44,6 +45,8 @@ class DepositProgramTest : public ::testing::Test {
     sandbox::Keys k = *keys;
     k.payCenterUrl = server_->BaseUrl();
     std::ofstream(dir_ / "config.json") << k.ToJson();
+    k.isPayCenter = false;
+    std::ofstream(dir_ / "config-gameserver.json") << k.ToJson();
     // The system browser lies outside the game: this one notes the address it was given.
     std::ofstream(dir_ / "bin" / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << (dir_ / "opened.txt").string() << "'\n";
     fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
@@ -56,9 +59,10 @@ class DepositProgramTest : public ::testing::Test {
     std::ofstream(dir_ / name) << text;
     return (dir_ / name).string();
   }
-  std::vector<std::string> Args(std::vector<std::string> extra) {
-    std::vector<std::string> a = {GEMFALL_BINARY_DIR "/gemfall", "--headless",  "--data-dir", (dir_ / "data").string(),
-                                  "--config",                     (dir_ / "config.json").string(), "--report"};
+  std::vector<std::string> Args(std::vector<std::string> extra, bool windowed = false) {
+    std::vector<std::string> a = {GEMFALL_BINARY_DIR "/gemfall", "--data-dir", (dir_ / "data").string(),
+                                  "--config", (dir_ / configName_).string(), "--report"};
+    if (!windowed) a.push_back("--headless");
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
   }
@@ -97,7 +101,7 @@ class DepositProgramTest : public ::testing::Test {
       if (!line.empty() && line[0] == '{') r.report = nlohmann::json::parse(line, nullptr, false);
     return r;
   }
-  Result Run(const std::vector<std::string>& extra) { return Finish(Start(Args(extra))); }
+  Result Run(const std::vector<std::string>& extra, bool windowed = false) { return Finish(Start(Args(extra, windowed))); }
   // Waits (real time, bounded) until the sandbox saw more requests on a path, then kills the game.
   void KillWhenHit(pid_t pid, const std::string& path, int hits) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -126,6 +130,7 @@ class DepositProgramTest : public ::testing::Test {
       "tap DevCommit\n";
 
   fs::path dir_;
+  std::string configName_ = "config.json";
   std::unique_ptr<sandbox::Server> server_;
   int runs_ = 0;
 };
@@ -153,6 +158,85 @@ TEST_F(DepositProgramTest, KilledAfterPayingIsCreditedOnceAtTheNextStartEvenWhen
   server_->ClearFaults();
   EXPECT_EQ(GemsNow(), before + kPackageGems);
   EXPECT_EQ(GemsNow(), before + kPackageGems);  // never twice
+}
+
+// The same purchases in the game's window with the real in-game browser engine (a display is
+// needed: the tests run under a virtual one). The page is paid by clicking its Pay link.
+class DepositInAppTest : public DepositProgramTest {
+ protected:
+  void SetUp() override {
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "no display for the game's window";
+    DepositProgramTest::SetUp();
+    server_->SetAutopay(false);
+  }
+  Result Buy(const std::string& steps) {
+    return Run({"--window", "540x960", "--webview", "inapp", "--script",
+                Script("buy.txt", "until scene == HomeScene 60\n"
+                                  "tap ClickedShop\n"
+                                  "tap IAP_Buy1_99Coins\n"
+                                  "until panel == DepositInfoUI\n" +
+                                      steps)},
+               true);
+  }
+  static std::string Card(const std::string& number) {
+    const std::string field = "CreditCardUI/No_Main/ScrollView/Content/";
+    const std::string year = std::to_string((std::time(nullptr) / 31557600 + 1970 + 2) % 100);
+    std::string s = "tap credit_card\nuntil panel == CreditCardUI\n";
+    const std::pair<const char*, std::string> fields[] = {{"InputField_Number", number},  {"InputField_Date", "12" + year},
+                                                         {"InputField_CVC", "123"},      {"InputField_First", "Ada"},
+                                                         {"InputField_Last", "Lovelace"}, {"InputField_Email", "ada@example.com"}};
+    for (const auto& [name, text] : fields) s += "tap " + field + name + "/InputField\ntype " + text + "\n";
+    return s + "wait 0.3\ntap OnConfirm\n";
+  }
+  static constexpr const char* kPayOnPage =
+      "until webview contains /sandbox/checkout/ 30\n"
+      "expect webCheckout == inapp\n"
+      "web document.getElementById('pay').click(); 'paid'\n"
+      "until panel != WebViewCanvas 30\n"
+      "until depositOpenOrders == 0 30\n";
+};
+
+TEST_F(DepositInAppTest, PaypalOnThePayCentrePaidOnThePage) {
+  const int before = GemsNow();
+  Result r = Buy(std::string("tap paypal\n") + kPayOnPage + "expect depositPanelOpen == false\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.report["gems"].get<int>(), before + kPackageGems);
+  EXPECT_EQ(GemsNow(), before + kPackageGems);
+}
+
+TEST_F(DepositInAppTest, PaypalCompleteStepWithoutAPage) {
+  const int before = GemsNow();
+  server_->SetPaypalStep("complete");
+  Result r = Buy("tap paypal\nuntil depositOpenOrders == 0 30\nuntil panel != DepositInfoUI 30\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(GemsNow(), before + kPackageGems);
+}
+
+TEST_F(DepositInAppTest, PaypalOnTheGameServerLeavesTheDepositPanelOpen) {
+  configName_ = "config-gameserver.json";
+  const int before = GemsNow();
+  Result r = Buy(std::string("tap paypal\n") + kPayOnPage + "expect depositPanelOpen == true\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(GemsNow(), before + kPackageGems);
+}
+
+TEST_F(DepositInAppTest, CardStepsWebviewCompleteBrowserAndWaitForm) {
+  const int before = GemsNow();
+  Result page = Buy(Card(sandbox::kPayingCard) + kPayOnPage + "expect panel != CreditCardUI\nexpect depositPanelOpen == false\n");
+  ASSERT_EQ(page.code, 0) << page.err;
+  Result complete = Buy(Card(sandbox::kCompleteCard) + "until depositOpenOrders == 0 30\nuntil panel != CreditCardUI 30\n");
+  ASSERT_EQ(complete.code, 0) << complete.err;
+  // The page goes to the system browser; the order is paid there, and the game's window
+  // regains the focus.
+  server_->SetAutopay(true);
+  Result browser = Buy(Card(sandbox::kBrowserCard) +
+                       "until cardBrowserMode == true 30\nexpect panel == CreditCardUI\nfocus\nuntil depositOpenOrders == 0 30\n"
+                       "until panel != CreditCardUI 30\n");
+  ASSERT_EQ(browser.code, 0) << browser.err;
+  EXPECT_NE(Slurp(dir_ / "opened.txt").find("/sandbox/checkout/"), std::string::npos);
+  Result waitForm = Buy(Card(sandbox::kWaitFormCard) + "until notice contains Failed 30\nexpect panel == CreditCardUI\n");
+  ASSERT_EQ(waitForm.code, 0) << waitForm.err;
+  EXPECT_EQ(GemsNow(), before + 3 * kPackageGems);
 }
 
 }  // namespace
