@@ -14,6 +14,7 @@
 #include "frontend/settings_panel.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/goal_card.hpp"
+#include "level/how_to_play.hpp"
 #include "level/waiting_cells.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
@@ -169,6 +170,7 @@ class PanelClicks : public gf::Component {
       if (b == "Restart") pause->ClickedRestartBtn();
       if (b == "Home") pause->ClickedHomeBtn();
       if (b == "Settings") OpenSettingsPanel();
+      if (b == "Help") HowToPlay::Open();
     }
   }
 };
@@ -361,6 +363,11 @@ void BuildPlayPart() {
   auto* settingsArea = settingsBtn->AddComponent<gf::TouchArea2D>();
   settingsArea->size = {1.0f, 1.0f};
   settingsArea->action = "ClickedSettings";
+  // How to play, opposite the settings.
+  auto* helpBtn = Art(pauseCard, "Help", OnCard(80, 110), "art/buttons/help", {1.0f, 1.0f}, kPanelOrder + 2);
+  auto* helpArea = helpBtn->AddComponent<gf::TouchArea2D>();
+  helpArea->size = {1.0f, 1.0f};
+  helpArea->action = "ClickedHelp";
   Art(pauseCard, "GemIcon", OnCard(300, 350), "art/icons/gem", {0.8f, 0.8f}, kPanelOrder + 3);
   auto* pauseText = pause->AddComponent<TextBinder>();
   pauseText->binds = {{PanelCaption(pauseCard, "Gems", OnCard(300, 425), "", 0.36f, kGoldText), &menu->_coinInPaused}};
