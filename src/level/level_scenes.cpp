@@ -19,6 +19,7 @@
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/panel_box.hpp"
+#include "level/pressed_look.hpp"
 #include "level/rich_caption.hpp"
 #include "level/result_panels.hpp"
 #include "level/screen_fit.hpp"
@@ -298,6 +299,7 @@ void BuildGoalCard() {
 void BuildPlayPart() {
   // First in the scene's update order, so a resized frame is laid out before anything reads it.
   ScreenFitter::Add([] { FixScreensizePlayScene(); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   AddWallet();
   AddBackgroundEffects();
   gf::GameObject::Create("EffectTimer")->AddComponent<EffectTimer>();
@@ -497,6 +499,7 @@ void BuildWorldSelect() {
   AddBackButton("art/buttons/home");
   // A world button of 3.4 with its caption, the title above and the dots below.
   ScreenFitter::Add([touch] { LayoutSelection(touch, {1.9f, 4.3f, 1.25f, 0.55f}, 0); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   holder->SetActive(true);
 }
 
@@ -533,6 +536,7 @@ void BuildMapSelect() {
   AddBackButton("art/buttons/map");
   // Four columns of level buttons (1.5 either side of the page, 0.46 each) and five rows.
   ScreenFitter::Add([touch] { LayoutSelection(touch, {2.06f, 4.0f, 0.5f, 0.45f}, -0.5f); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   holder->SetActive(true);
 }
 
