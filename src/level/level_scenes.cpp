@@ -14,10 +14,12 @@
 #include "frontend/settings_panel.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/goal_card.hpp"
+#include "level/how_to_play.hpp"
 #include "level/waiting_cells.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/panel_box.hpp"
+#include "level/pressed_look.hpp"
 #include "level/rich_caption.hpp"
 #include "level/result_panels.hpp"
 #include "level/screen_fit.hpp"
@@ -169,6 +171,7 @@ class PanelClicks : public gf::Component {
       if (b == "Restart") pause->ClickedRestartBtn();
       if (b == "Home") pause->ClickedHomeBtn();
       if (b == "Settings") OpenSettingsPanel();
+      if (b == "Help") HowToPlay::Open();
     }
   }
 };
@@ -296,6 +299,7 @@ void BuildGoalCard() {
 void BuildPlayPart() {
   // First in the scene's update order, so a resized frame is laid out before anything reads it.
   ScreenFitter::Add([] { FixScreensizePlayScene(); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   AddWallet();
   AddBackgroundEffects();
   gf::GameObject::Create("EffectTimer")->AddComponent<EffectTimer>();
@@ -361,6 +365,11 @@ void BuildPlayPart() {
   auto* settingsArea = settingsBtn->AddComponent<gf::TouchArea2D>();
   settingsArea->size = {1.0f, 1.0f};
   settingsArea->action = "ClickedSettings";
+  // How to play, opposite the settings.
+  auto* helpBtn = Art(pauseCard, "Help", OnCard(80, 110), "art/buttons/help", {1.0f, 1.0f}, kPanelOrder + 2);
+  auto* helpArea = helpBtn->AddComponent<gf::TouchArea2D>();
+  helpArea->size = {1.0f, 1.0f};
+  helpArea->action = "ClickedHelp";
   Art(pauseCard, "GemIcon", OnCard(300, 350), "art/icons/gem", {0.8f, 0.8f}, kPanelOrder + 3);
   auto* pauseText = pause->AddComponent<TextBinder>();
   pauseText->binds = {{PanelCaption(pauseCard, "Gems", OnCard(300, 425), "", 0.36f, kGoldText), &menu->_coinInPaused}};
@@ -490,6 +499,7 @@ void BuildWorldSelect() {
   AddBackButton("art/buttons/home");
   // A world button of 3.4 with its caption, the title above and the dots below.
   ScreenFitter::Add([touch] { LayoutSelection(touch, {1.9f, 4.3f, 1.25f, 0.55f}, 0); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   holder->SetActive(true);
 }
 
@@ -526,6 +536,7 @@ void BuildMapSelect() {
   AddBackButton("art/buttons/map");
   // Four columns of level buttons (1.5 either side of the page, 0.46 each) and five rows.
   ScreenFitter::Add([touch] { LayoutSelection(touch, {2.06f, 4.0f, 0.5f, 0.45f}, -0.5f); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   holder->SetActive(true);
 }
 
