@@ -34,7 +34,19 @@ std::optional<ServiceConfig> ServiceConfig::Parse(const std::string& jsonText, s
                         {"authKey", &c.authKey},                 {"buildCode", &c.buildCode},
                         {"serverEmail", &c.serverEmail}};
   const Flag flags[] = {{"isOpenMessageEncrypt", &c.isOpenMessageEncrypt}, {"isPayCenter", &c.isPayCenter}};
+  const Text optionalTexts[] = {{"leaderboardBestScore", &c.leaderboardBestScore},
+                                {"leaderboardBestStage", &c.leaderboardBestStage},
+                                {"leaderboardTotalDiamond", &c.leaderboardTotalDiamond},
+                                {"leaderboardPlayTimes", &c.leaderboardPlayTimes},
+                                {"UrlStore", &c.UrlStore}};
   std::set<std::string> known;
+  for (const Text& t : optionalTexts) {
+    known.insert(t.key);
+    auto it = j.find(t.key);
+    if (it == j.end()) continue;
+    if (!it->is_string()) return SetError(error, std::string("member ") + t.key + " must be a string"), std::nullopt;
+    *t.field = it->get<std::string>();
+  }
   for (const Text& t : texts) {
     known.insert(t.key);
     auto it = j.find(t.key);
@@ -52,6 +64,12 @@ std::optional<ServiceConfig> ServiceConfig::Parse(const std::string& jsonText, s
   for (auto it = j.begin(); it != j.end(); ++it)
     if (!known.count(it.key())) return SetError(error, "unknown member " + it.key()), std::nullopt;
   while (!c.payCenterUrl.empty() && c.payCenterUrl.back() == '/') c.payCenterUrl.pop_back();
+  // Every encrypted message would fail later, one by one; say so once, at start.
+  const size_t keyLength = c.messageEncryptKey.size();
+  if (c.isOpenMessageEncrypt && keyLength != 16 && keyLength != 24 && keyLength != 32)
+    return SetError(error, "messageEncryptKey must be 16, 24 or 32 bytes long (an AES key) while isOpenMessageEncrypt "
+                           "is on; it is " + std::to_string(keyLength)),
+           std::nullopt;
   return c;
 }
 
@@ -80,5 +98,10 @@ std::string ServiceConfig::ToJson() const {
   j["buildCode"] = buildCode;
   j["isPayCenter"] = isPayCenter;
   j["serverEmail"] = serverEmail;
+  j["leaderboardBestScore"] = leaderboardBestScore;
+  j["leaderboardBestStage"] = leaderboardBestStage;
+  j["leaderboardTotalDiamond"] = leaderboardTotalDiamond;
+  j["leaderboardPlayTimes"] = leaderboardPlayTimes;
+  j["UrlStore"] = UrlStore;
   return j.dump(2);
 }

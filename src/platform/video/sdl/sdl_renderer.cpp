@@ -527,7 +527,8 @@ bool SdlRenderer::EndFrame() {
     while (common < n && Same(rec_.commands[common], rec_, shown_.commands[common], shown_)) ++common;
   }
   if (frame_ % 60 == 0) Evict();
-  if (sameOutput && common == rec_.commands.size() && common == shown_.commands.size()) {
+  if (sameOutput && common == rec_.commands.size() && common == shown_.commands.size() &&
+      !(overlayChanged && overlayChanged())) {
     // The picture on screen is this frame's already: nothing to draw or present.
     lastCommon_ = common;
     return false;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,9 @@ class SdlRenderer : public Renderer {
 
   // Off: every frame is drawn whole, as if nothing were ever the same (for measuring).
   void SetReuse(bool on) { reuse_ = on; }
+  // Asked at EndFrame when the frame matches the one on screen: true draws and presents it
+  // anyway, for what the backend draws over it after (a web page that changed on its own).
+  std::function<bool()> overlayChanged;
   // Where rasterised SVGs are kept between runs; empty keeps them in memory only.
   void SetArtCacheDir(std::string dir) { disk_ = ArtDiskCache(std::move(dir)); }
 
