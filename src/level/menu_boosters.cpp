@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/ui/event_system.hpp"
 #include "level/brio_effect_money.hpp"
 #include "level/freeze_particles.hpp"
 #include "level/level_links.hpp"
@@ -194,6 +195,8 @@ void Menu::ClickedIsFreezeTimeItem() {
 }
 
 void Menu::Keys() {
+  // Letters typed into a field (the card form over the level) are text, not purchases.
+  if (gf::ui::EventSystem::focused()) return;
   if (gf::Input::GetKeyDown(gf::Key::Space)) ClickedIsColumnlightingItem();
   if (gf::Input::GetKeyDown(gf::Key::A)) ClickedIsRowlightingItem();
   if (gf::Input::GetKeyDown(gf::Key::S)) ClickedIsBoomItem();

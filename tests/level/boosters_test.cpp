@@ -3,6 +3,7 @@
 // the chosen-button states and the in-level shop.
 #include <gtest/gtest.h>
 
+#include "board/board_scenes.hpp"
 #include "board/editor_match.hpp"
 #include "board/touch.hpp"
 #include "engine/ui/ui.hpp"
@@ -14,6 +15,7 @@
 #include "level/top_panel_view.hpp"
 #include "level/tween_sprite.hpp"
 #include "level_fixture.hpp"
+#include "progress/player_data_serializer.hpp"
 
 namespace {
 
@@ -281,6 +283,39 @@ TEST_F(Boosters, KeysArmSeveralBoostersAtOnceEvenWithTheButtonsUnusable) {
   EXPECT_EQ(Coins(), 500 - 30 - 30 - 40 - 60);
 }
 
+TEST_F(Boosters, KeysTypedIntoAFieldBuyNothing) {
+  Running();
+  auto* field = gf::GameObject::Create("Field")->AddComponent<gf::ui::TextInput>();
+  field->Place(gf::ui::Anchor::Center, {0, 0}, {400, 100});
+  Frames(1);
+  gf::ui::EventSystem::SetFocus(field);
+  const int before = Coins();
+  for (gf::Key k : {gf::Key::Space, gf::Key::A, gf::Key::S, gf::Key::D}) gf::Input::KeyPress(k);
+  Frames(1);
+  EXPECT_EQ(Coins(), before);
+  EXPECT_EQ(Menu::isBoom + Menu::isRowLighting + Menu::isColumnLighting + Menu::isGodLighting, 0);
+  EXPECT_FALSE(menu->shopOpen());
+  gf::ui::EventSystem::SetFocus(nullptr);
+}
+
+TEST_F(Boosters, ShopOpenedOverThePausePanelLeavesTheGamePausedWhenItCloses) {
+  Running();
+  menu->OpenPause();
+  Touch::isPause = true;  // as the pause button leaves it
+  gf::Time::timeScale = 0;
+  Menu::isRun = false;
+  menu->ClickedIsBoomItem();
+  EXPECT_TRUE(menu->shopOpen());
+  menu->ClickedCloseShop();
+  EXPECT_TRUE(Touch::isPause);
+  EXPECT_FALSE(Menu::isRun);
+  const int before = Coins();
+  menu->ClickedIsBoomItem();  // still paused: the shop again, nothing charged
+  EXPECT_TRUE(menu->shopOpen());
+  EXPECT_EQ(Coins(), before);
+  gf::Time::timeScale = 1;
+}
+
 TEST_F(Boosters, ButtonsShowThePressAndAnUnusableOneTakesNone) {
   Running();
   auto* cam = gf::GameObject::Create("Main Camera")->AddComponent<gf::Camera>();
@@ -400,6 +435,73 @@ TEST_F(Boosters, AfterAClassicLevelUpTheNextOpeningRunsWithTheClockStill) {
   Seconds(1);
   EXPECT_TRUE(Menu::isRun);
   EXPECT_LT(menu->timeForEndless, 100.f);
+}
+
+}  // namespace
+
+// ---- Swap, on the real board ----
+
+namespace {
+
+class SwapBooster : public LevelScene {
+ protected:
+  void SetUp() override {
+    LevelScene::SetUp();
+    gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
+    RegisterBoardScenes();
+    gf::Random::InitState(99);
+    Touch::isPause = false;
+  }
+  void TearDown() override {
+    gf::World::Get().RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
+    LevelScene::TearDown();
+  }
+  void Level(int mode) {
+    MapLoader::Mode = static_cast<uint8_t>(mode);
+    if (mode) MapLoader::MapPlayer = PlayerDataSerializer::EnsureRecord()[2];
+    else MapLoader::MapPlayer = Player{1, "classic", true, 0, 0};
+    gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+    Seconds(6);
+    menu = Menu::Find();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(Touch::Instance, nullptr);
+    ASSERT_TRUE(Menu::isRun);
+  }
+};
+
+TEST_F(SwapBooster, TwicePressedWithinFourSecondsChargesOnce) {
+  Level(1);
+  const int price = menu->PriceOf(0);
+  const int before = Coins();
+  Touch::Instance->ClickedSwap();
+  EXPECT_EQ(Coins(), before - price);
+  EXPECT_EQ(Touch::isSwap, 1);
+  EXPECT_TRUE(EditorMatch::down);  // the board is rebuilt under the lock
+  EXPECT_FALSE(Menu::isRun);
+  EXPECT_TRUE(menu->btnUsable[0] && !menu->btnUsable[1]);
+  Seconds(1.1);
+  EXPECT_FALSE(EditorMatch::down);
+  EXPECT_TRUE(Menu::isRun);
+  for (int k = 0; k < Menu::kBoosters; ++k) EXPECT_TRUE(menu->btnUsable[k]) << k;
+  Seconds(1.5);
+  Touch::Instance->ClickedSwap();  // 2.6 s after the first: the rebuild's step still runs
+  EXPECT_EQ(Coins(), before - price);
+  Seconds(1.6);
+  EXPECT_EQ(Touch::isSwap, 0);
+  Touch::Instance->ClickedSwap();
+  EXPECT_EQ(Coins(), before - 2 * price);
+}
+
+TEST_F(SwapBooster, ShortOfGemsOpensTheShopAndClassicHasNoButton) {
+  Level(1);
+  DataManager::Instance->RemoveCoins(Coins() - 29);
+  Touch::Instance->ClickedSwap();
+  EXPECT_EQ(Coins(), 29);
+  EXPECT_EQ(Touch::isSwap, 0);
+  EXPECT_TRUE(menu->shopOpen());
+  menu->ClickedCloseShop();
+  Level(0);
+  EXPECT_FALSE(gf::GameObject::Find("Booster0"));  // only Arcade shows Swap
 }
 
 }  // namespace
