@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/webview/web_view.hpp"
+
 namespace {
 
 template <class T>
@@ -52,7 +54,9 @@ std::string UsageText() {
          "  --screenshot PATH      save the last frame as a PNG\n"
          "  --report               print one JSON line with the outcome on exit\n"
          "  --script FILE          run the steps of FILE (taps, keys, typing, waits, checks), then quit\n"
-         "  --log-level LEVEL      debug, info, warning, error or off\n";
+         "  --log-level LEVEL      debug, info, warning, error or off\n"
+         "  --webview MODE         checkout pages: inapp (in the game, default) or browser (system\n"
+         "                         browser and the developer commit panel); default: $GEMFALL_WEBVIEW\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -111,6 +115,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
          std::error_code ec;
          o.scriptPath = v;
          return std::filesystem::is_regular_file(v, ec);
+       }},
+      {"--webview", [&](const std::string& v) {
+         gf::webview::Mode m;
+         o.webViewMode = v;
+         return gf::webview::WebViews::ParseMode(v, m);
        }},
       {"--log-level", [&](const std::string& v) {
          static const char* levels[] = {"debug", "info", "warning", "error", "off"};

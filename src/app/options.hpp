@@ -26,4 +26,5 @@ struct AppOptions {
   bool report = false;                // --report
   std::string scriptPath;             // --script FILE
   std::string logLevel = "info";      // --log-level
+  std::string webViewMode;            // --webview inapp|browser, else $GEMFALL_WEBVIEW, else inapp
 };

@@ -53,6 +53,11 @@ class WebView {
   virtual void CleanCache() = 0;
   virtual bool CanGoBack() const = 0;
   virtual void GoBack() = 0;
+  // A page is loading (from page started until page finished).
+  virtual bool loading() const = 0;
+  // The player asked to leave the page (the back key with no page to go back to): onShouldClose
+  // is asked on the next pump, as for a page's own close request.
+  virtual void RequestClose() = 0;
 
   // Shown or hidden at once (no animation). A hidden view takes no input and is not drawn.
   virtual void Show() = 0;
@@ -126,6 +131,9 @@ class WebViews {
   // with one log line, and the checkout takes the system-browser path.
   static bool InAppAvailable();
   static Mode mode();
+  // In-game pages are wanted and not known to be impossible; starts nothing (unlike
+  // InAppAvailable).
+  static bool InAppWanted();
 
   // The checkout's template view: cheap, loads nothing until a copy of it loads a page.
   // Nothing when InAppAvailable() would be false.

@@ -77,6 +77,10 @@ class LazyView final : public WebView {
   void GoBack() override {
     if (inner_) inner_->GoBack();
   }
+  bool loading() const override { return inner_ && inner_->loading(); }
+  void RequestClose() override {
+    if (inner_) inner_->RequestClose();
+  }
 
   void Show() override {
     shown_ = true;
@@ -231,10 +235,14 @@ bool WebViews::InAppAvailable() {
 
 Mode WebViews::mode() { return InAppAvailable() ? Mode::InApp : Mode::SystemBrowser; }
 
-std::unique_ptr<WebView> WebViews::CreateTemplate() {
+bool WebViews::InAppWanted() {
   auto& s = S();
-  bool possible = s.testBackend ? true : (s.configured && !s.headless && s.wanted == Mode::InApp);
-  if (!possible || (s.tried && !s.available)) return nullptr;
+  bool wanted = s.testBackend ? true : (s.configured && !s.headless && s.wanted == Mode::InApp);
+  return wanted && !(s.tried && !s.available);
+}
+
+std::unique_ptr<WebView> WebViews::CreateTemplate() {
+  if (!InAppWanted()) return nullptr;
   return std::make_unique<LazyView>();
 }
 

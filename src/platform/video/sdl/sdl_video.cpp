@@ -52,6 +52,7 @@ std::unique_ptr<OffscreenVideo> OffscreenVideo::Create(const VideoOptions& o, st
   }
   std::unique_ptr<OffscreenVideo> v(new OffscreenVideo());
   v->renderer_ = std::make_unique<SdlRenderer>(r, s);
+  v->renderer_->overlayChanged = [layer = &v->webViews_] { return layer->Changed(); };
   v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->width_ = o.width;
   v->height_ = o.height;
@@ -93,6 +94,7 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
   std::unique_ptr<WindowVideo> v(new WindowVideo());
   v->window_ = w;
   v->renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
+  v->renderer_->overlayChanged = [layer = &v->webViews_] { return layer->Changed(); };
   v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   v->keepFrames_ = o.keepFrames;
@@ -102,6 +104,7 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
 }
 
 WindowVideo::~WindowVideo() {
+  webViews_.Release();
   renderer_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -131,6 +134,7 @@ void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
     case SDL_QUIT: out.push_back(Simple(T::Quit)); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Simple(T::Resized));
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back(Simple(T::FocusGained));
       // Uncovered or shown again: what was on screen may be gone, so the next frame is drawn.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -188,10 +192,19 @@ void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
 
 void WindowVideo::PollEvents(std::vector<VideoEvent>& out) {
   SDL_Event e;
+  size_t first = out.size();
   while (SDL_PollEvent(&e)) Translate(e, out);
+  if (first == 0) webViews_.Route(out, float(drawableHeight()));
+  else {
+    std::vector<VideoEvent> fresh(out.begin() + long(first), out.end());
+    webViews_.Route(fresh, float(drawableHeight()));
+    out.resize(first);
+    out.insert(out.end(), fresh.begin(), fresh.end());
+  }
 }
 
 void WindowVideo::Present() {
+  webViews_.Draw(renderer_->sdl());
   if (keepFrames_) renderer_->KeepFrame();
   SDL_RenderPresent(renderer_->sdl());
 }
@@ -203,9 +216,13 @@ void WindowVideo::Idle() {
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0) hz = mode.refresh_rate;
   const double period = hz >= 24 && hz <= 500 ? 1.0 / hz : step_;
-  const double spent = double(SDL_GetPerformanceCounter() - lastTick_) / double(SDL_GetPerformanceFrequency());
-  const int ms = int((period - spent) * 1000.0);
-  if (lastTick_ != 0 && ms >= 1) SDL_WaitEventTimeout(nullptr, ms);
+  if (lastTick_ == 0) return;
+  auto spent = [&] { return double(SDL_GetPerformanceCounter() - lastTick_) / double(SDL_GetPerformanceFrequency()); };
+  const int ms = int((period - spent()) * 1000.0);
+  if (ms >= 1) SDL_WaitEventTimeout(nullptr, ms);
+  // A stream of pointer motion must not spin idle frames far faster than the screen refreshes.
+  const double floor = period / 4 - spent();
+  if (floor > 0.001) SDL_Delay(Uint32(floor * 1000.0));
 }
 
 double WindowVideo::NextFrameSeconds() {

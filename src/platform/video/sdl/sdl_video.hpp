@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/video/sdl/sdl_renderer.hpp"
+#include "platform/video/sdl/sdl_web_view_layer.hpp"
 #include "platform/video/video_system.hpp"
 
 namespace gf::video {
@@ -20,12 +21,16 @@ class OffscreenVideo : public VideoSystem {
   int drawableHeight() const override { return height_; }
   float dpiScale() const override { return 1.f; }
   Renderer* renderer() override { return renderer_.get(); }
-  void Present() override { SDL_RenderPresent(renderer_->sdl()); }
+  void Present() override {
+    webViews_.Draw(renderer_->sdl());
+    SDL_RenderPresent(renderer_->sdl());
+  }
   double NextFrameSeconds() override { return step_; }
 
  private:
   OffscreenVideo() = default;
   std::unique_ptr<SdlRenderer> renderer_;
+  SdlWebViewLayer webViews_;
   int width_ = 0, height_ = 0;
   double step_ = 1.0 / 60;
 };
@@ -56,6 +61,7 @@ class WindowVideo : public VideoSystem {
   WindowVideo() = default;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
+  SdlWebViewLayer webViews_;
   bool vsync_ = false;
   bool keepFrames_ = false;
   double step_ = 1.0 / 60;

@@ -47,7 +47,9 @@ void ScriptedWebView::RunPending() {
 }
 
 void ScriptedWebView::Navigate(const std::string& url, int status) {
+  ++navigating_;
   pending_.push_back([this, url, status] {
+    --navigating_;
     url_ = url;
     if (history_.empty() || history_.back() != url) history_.push_back(url);
     if (onPageStarted) onPageStarted(url);

@@ -62,8 +62,10 @@ class ScriptedWebView final : public WebView {
   void Navigate(const std::string& url, int status = 200);
   // The address changes without a page load (a fragment or history change).
   void SetAddress(const std::string& url) { url_ = url; }
-  // The page asks to close; delivered on the next pump.
-  void RequestClose() { pending_.push_back([this] { DeliverClose(); }); }
+  // The page or the player asks to close; delivered on the next pump.
+  void RequestClose() override { pending_.push_back([this] { DeliverClose(); }); }
+  // Between Navigate and the next pump.
+  bool loading() const override { return navigating_ > 0; }
   // What the last close request was answered.
   bool lastCloseAnswer = false;
   // Runs everything queued; the backend's Pump calls it.
@@ -106,6 +108,7 @@ class ScriptedWebView final : public WebView {
   video::Rgba background_{1, 1, 1, 1};
   video::PxRect frame_{};
   int nextId_ = 0;
+  int navigating_ = 0;
 };
 
 }  // namespace gf::webview
