@@ -683,6 +683,55 @@ def screens():
     svg("icons/app.svg", body, defs=defs)
 
 
+def services_art():
+    """Shop slots and price pills, the home gem plate, the leaderboards card and rows, the
+    support-mail pill and the sponsor break's backdrop and buttons."""
+    def pill(rel, w, h, tint):
+        defs = lin("b", [(0, tint[0], 1), (0.5, tint[1], 1), (1, tint[2], 1)])
+        r = h / 2 - 6
+        body = f'<rect x="6" y="10" width="{w - 12}" height="{h - 14}" rx="{f(r)}" fill="{OUTLINE}"/>\n'
+        body += f'<rect x="6" y="6" width="{w - 12}" height="{h - 14}" rx="{f(r)}" fill="url(#b)" stroke="{OUTLINE}" stroke-width="5"/>\n'
+        body += f'<rect x="{f(w * 0.12)}" y="12" width="{f(w * 0.76)}" height="{f(h * 0.2)}" rx="{f(h * 0.1)}" fill="#ffffff" fill-opacity="0.3"/>\n'
+        svg(rel, body, w, h, defs)
+
+    pill("ui/price_pill.svg", 300, 90, ("#b9ffa8", "#3fcf4f", "#167a2a"))
+    pill("ads/pill_gold.svg", 460, 150, GOLD)
+    pill("ads/pill_grey.svg", 240, 90, ("#c9cde0", "#8d93ab", "#4a4f66"))
+    pill("buttons/mail.svg", 560, 150, ("#a8f0ff", "#3fb8e0", "#0f6b8a"))
+    # a dark slot for one shop package or one leaderboard row
+    for rel, w, h in (("ui/shop_slot.svg", 420, 280), ("ui/board_row.svg", 820, 250)):
+        defs = lin("s", [(0, "#2a1f5c", 1), (1, "#140d3a", 1)])
+        body = f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="32" fill="url(#s)" stroke="#8f7fe8" stroke-width="5" stroke-opacity="0.8"/>\n'
+        body += f'<rect x="24" y="18" width="{w - 48}" height="16" rx="8" fill="#ffffff" fill-opacity="0.12"/>\n'
+        svg(rel, body, w, h, defs)
+    # the home screen's wallet plate
+    defs = lin("s", [(0, "#3b2f85", 1), (1, "#1d1450", 1)])
+    body = f'<rect x="6" y="10" width="368" height="104" rx="52" fill="url(#s)" stroke="{OUTLINE}" stroke-width="6"/>\n'
+    body += '<rect x="40" y="18" width="300" height="18" rx="9" fill="#ffffff" fill-opacity="0.2"/>\n'
+    svg("ui/gem_plate.svg", body, 380, 120, defs)
+    # the leaderboards card: a teal head over the common frame, a podium in the corner
+    defs, body = panel_frame(600, 720, "#a8f0ff", "#1f8fb8")
+    svg("panels/leaderboards.svg", body, 600, 720, defs)
+    # the sponsor break's backdrop: a spotlight on the night sky with rays and gem confetti
+    w, h = 540, 960
+    defs = lin("sky", [(0, "#2a1266", 1), (0.55, "#140a3d", 1), (1, "#07041a", 1)])
+    defs += rad("spot", [(0, "#ffe9a8", 0.55), (0.45, "#ff9ad5", 0.18), (1, "#140a3d", 0)], cx=0.5, cy=0.45, r=0.55)
+    body = f'<rect x="0" y="0" width="{w}" height="{h}" fill="url(#sky)"/>\n'
+    for i in range(16):
+        a = math.radians(i * 22.5)
+        x1, y1 = 270 + 900 * math.cos(a - 0.06), 440 + 900 * math.sin(a - 0.06)
+        x2, y2 = 270 + 900 * math.cos(a + 0.06), 440 + 900 * math.sin(a + 0.06)
+        body += f'<path d="M270 440 L{f(x1)} {f(y1)} L{f(x2)} {f(y2)} Z" fill="#ffffff" fill-opacity="0.05"/>\n'
+    body += f'<circle cx="270" cy="440" r="330" fill="url(#spot)"/>\n'
+    rnd = random.Random(8)
+    for _ in range(26):
+        _, light, base, _ = JEWELS[rnd.randrange(7)]
+        cx, cy, r = rnd.uniform(20, 520), rnd.uniform(20, 940), rnd.uniform(6, 14)
+        pts = regular(4, r, cx=cx, cy=cy, start=rnd.uniform(0, 90))
+        body += f'<path d="{poly(pts)}" fill="{base}" fill-opacity="0.7" stroke="{light}" stroke-width="2"/>\n'
+    svg("ads/sponsor_break.svg", body, w, h, defs)
+
+
 def backgrounds():
     skies = {
         "home": ("#0b0630", "#2a1466", "#6a2c8c"),
@@ -731,6 +780,7 @@ def main():
     panels()
     ui()
     screens()
+    services_art()
     backgrounds()
     print(f"wrote {len(written)} pictures")
     biggest = max(written, key=lambda r: os.path.getsize(os.path.join(HERE, r)))

@@ -11,11 +11,16 @@
 #include "board/map_loader.hpp"
 #include "board/touch.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/display.hpp"
+#include "frontend/all_services_controls.hpp"
 #include "frontend/frontend_scenes.hpp"
+#include "frontend/leaderboards_panel.hpp"
+#include "frontend/sponsor_break.hpp"
 #include "frontend/home_scene.hpp"
 #include "frontend/music_controller.hpp"
 #include "frontend/sound_clips.hpp"
 #include "frontend/sound_controller.hpp"
+#include "level/level_links.hpp"
 #include "level/level_report.hpp"
 #include "level/level_scenes.hpp"
 #include "level/result_panels.hpp"
@@ -23,6 +28,7 @@
 #include "paycentre/function_define.hpp"
 #include "paycentre/net_services.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/services/desktop_services.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/data_loader.hpp"
 
@@ -74,6 +80,31 @@ bool SelectLevel(int level) {
   return true;
 }
 
+// The desktop services layer on every backend (headless runs log their notifications), and the
+// facade in front of it; the facade's start and the win panel's rating prompt read the store
+// link from the configuration.
+void CreateServices(const AppOptions& options) {
+  ServiceConfig defaults;
+  const ServiceConfig& config = FunctionDefine::Config() ? *FunctionDefine::Config() : defaults;
+  auto layer = std::make_unique<gf::services::DesktopMobileServices>();
+  layer->presentBreak = [](std::function<void(bool)> done) { SponsorBreak::Show(std::move(done)); };
+  layer->presentLeaderboards = [] { OpenLeaderboardsPanel(); };
+  layer->saveFrame = [](const std::string& path) {
+    gf::Display* d = gf::Display::current();
+    return d && d->SaveScreenshot(path);
+  };
+  layer->screenshotDir = gf::Paths::DataDir() + "/screenshots";
+  layer->reviewLink = config.UrlStore;
+  layer->desktopNotices = options.backend != AppOptions::Backend::Headless;
+  layer->log = [](const std::string& text) { gf::Log::Info(text); };
+  gf::services::MobileServices::Install(std::move(layer));
+  LevelLinks::UrlStore = config.UrlStore;
+  AllServicesControls::Create();
+  Menumove::onInitServices = [] {
+    if (AllServicesControls::Instance) AllServicesControls::Instance->InitAllService();
+  };
+}
+
 }  // namespace
 
 bool StartGame(const AppOptions& options) {
@@ -88,6 +119,7 @@ bool StartGame(const AppOptions& options) {
   }
   NetServices::Create();
   DepositStart::CreateObjects();
+  CreateServices(options);
   RegisterScenes();
   CreatePlayers();
   // The hint player acts inside the board; the goal-aware one touches it like a player.

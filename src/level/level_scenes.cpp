@@ -11,6 +11,7 @@
 #include "engine/animator.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
+#include "frontend/settings_panel.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
@@ -165,6 +166,7 @@ class PanelClicks : public gf::Component {
       if (b == "Resume") pause->ClickedResumeBtn();
       if (b == "Restart") pause->ClickedRestartBtn();
       if (b == "Home") pause->ClickedHomeBtn();
+      if (b == "Settings") OpenSettingsPanel();
     }
   }
 };
@@ -325,6 +327,11 @@ void BuildPlayPart() {
   pauseUi->gems = gems;
   auto* pauseCard = pause->FindChild("Card");
   pauseUi->RestartBtn = pauseCard->FindChild("Restart");
+  // The music and sound switches, also reachable mid-level.
+  auto* settingsBtn = Art(pauseCard, "Settings", OnCard(520, 110), "art/buttons/settings", {1.0f, 1.0f}, kPanelOrder + 2);
+  auto* settingsArea = settingsBtn->AddComponent<gf::TouchArea2D>();
+  settingsArea->size = {1.0f, 1.0f};
+  settingsArea->action = "ClickedSettings";
   Art(pauseCard, "GemIcon", OnCard(300, 350), "art/icons/gem", {0.8f, 0.8f}, kPanelOrder + 3);
   auto* pauseText = pause->AddComponent<TextBinder>();
   pauseText->binds = {{PanelCaption(pauseCard, "Gems", OnCard(300, 425), "", 0.36f, kGoldText), &menu->_coinInPaused}};

@@ -34,7 +34,19 @@ std::optional<ServiceConfig> ServiceConfig::Parse(const std::string& jsonText, s
                         {"authKey", &c.authKey},                 {"buildCode", &c.buildCode},
                         {"serverEmail", &c.serverEmail}};
   const Flag flags[] = {{"isOpenMessageEncrypt", &c.isOpenMessageEncrypt}, {"isPayCenter", &c.isPayCenter}};
+  const Text optionalTexts[] = {{"leaderboardBestScore", &c.leaderboardBestScore},
+                                {"leaderboardBestStage", &c.leaderboardBestStage},
+                                {"leaderboardTotalDiamond", &c.leaderboardTotalDiamond},
+                                {"leaderboardPlayTimes", &c.leaderboardPlayTimes},
+                                {"UrlStore", &c.UrlStore}};
   std::set<std::string> known;
+  for (const Text& t : optionalTexts) {
+    known.insert(t.key);
+    auto it = j.find(t.key);
+    if (it == j.end()) continue;
+    if (!it->is_string()) return SetError(error, std::string("member ") + t.key + " must be a string"), std::nullopt;
+    *t.field = it->get<std::string>();
+  }
   for (const Text& t : texts) {
     known.insert(t.key);
     auto it = j.find(t.key);
@@ -80,5 +92,10 @@ std::string ServiceConfig::ToJson() const {
   j["buildCode"] = buildCode;
   j["isPayCenter"] = isPayCenter;
   j["serverEmail"] = serverEmail;
+  j["leaderboardBestScore"] = leaderboardBestScore;
+  j["leaderboardBestStage"] = leaderboardBestStage;
+  j["leaderboardTotalDiamond"] = leaderboardTotalDiamond;
+  j["leaderboardPlayTimes"] = leaderboardPlayTimes;
+  j["UrlStore"] = UrlStore;
   return j.dump(2);
 }

@@ -14,8 +14,15 @@ struct ServiceConfig {
   std::string buildCode;
   bool isPayCenter = true;
   std::string serverEmail;
+  // Mobile services; optional members, these defaults when absent.
+  std::string leaderboardBestScore = "Best Score";
+  std::string leaderboardBestStage = "Best Level";
+  std::string leaderboardTotalDiamond = "Total Gems";
+  std::string leaderboardPlayTimes = "Games Played";
+  std::string UrlStore;  // the game's store page; empty opens nothing
 
-  // The file's members are exactly the nine above, each with its JSON type. On any problem
+  // The file's members are the nine above, each with its JSON type, and optionally the five
+  // mobile-services texts. On any problem
   // gives nothing and names the problem in *error (member names only, never a value).
   static std::optional<ServiceConfig> Parse(const std::string& jsonText, std::string* error = nullptr);
   static std::optional<ServiceConfig> LoadFile(const std::string& path, std::string* error = nullptr);
