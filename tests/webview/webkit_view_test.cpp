@@ -147,3 +147,39 @@ TEST_F(WebKitViewTest, AnAddressThatDoesNotAnswerReportsAnErrorAndFinishes) {
 
 }  // namespace
 }  // namespace gf::webview
+
+namespace gf::webview {
+namespace {
+
+// The page's own process is killed under it: the view says so as a page error, and the next
+// load brings the page back.
+TEST_F(WebKitViewTest, AKilledPageProcessIsAPageErrorAndTheNextLoadRecovers) {
+  std::string orderNo;
+  ASSERT_TRUE(LoadCheckout(&orderNo));
+  std::vector<int> errors;
+  view_->onPageErrorReceived = [&](int code, const std::string&) { errors.push_back(code); };
+  // The page's process is a child of this one, named after WebKit's web process.
+  pid_t page = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t child; children >> child;) {
+      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name.rfind("WebKitWebProces", 0) == 0) page = child;
+    }
+  }
+  ASSERT_NE(page, 0) << "no web process found";
+  ASSERT_EQ(::kill(page, SIGKILL), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }, 20));
+  EXPECT_EQ(errors[0], -2);
+
+  finished_.clear();
+  view_->Load(server_->CheckoutUrl(orderNo));
+  ASSERT_TRUE(PumpUntil([&] { return !finished_.empty(); }));
+  EXPECT_EQ(finished_[0].first, 200);
+  EXPECT_EQ(Eval("document.title").data, "Sandbox checkout");
+}
+
+}  // namespace
+}  // namespace gf::webview
