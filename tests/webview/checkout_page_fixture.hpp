@@ -142,6 +142,13 @@ class CheckoutPageTest : public ::testing::Test {
     return true;
   }
 
+  // An empty text field at the top of the page; its centre in the view's pixels.
+  bool AddField(float& x, float& y) {
+    return Eval("var f=document.createElement('input');f.id='field';f.style.width='300px';document.body.prepend(f);1")
+               .ok() &&
+           CentreOf("field", x, y);
+  }
+
   bool LoadCheckout(std::string* orderNo) {
     std::string url = NewCheckout(orderNo);
     if (url.empty()) return false;

@@ -82,11 +82,8 @@ TEST_F(WebKitViewTest, ScriptsAddedStayDefinedAndFailuresCarryANonZeroCode) {
 TEST_F(WebKitViewTest, ThePlayerTypesIntoAFieldOfThePage) {
   std::string orderNo;
   ASSERT_TRUE(LoadCheckout(&orderNo));
-  ASSERT_TRUE(Eval("var f=document.createElement('input');f.id='field';f.style.width='300px';"
-                   "document.body.prepend(f);1")
-                  .ok());
   float x = 0, y = 0;
-  ASSERT_TRUE(CentreOf("field", x, y));
+  ASSERT_TRUE(AddField(x, y));
   Click(x, y);
   ASSERT_TRUE(PumpUntil([&] { return Eval("document.activeElement.id").data == "field"; }, 10));
   view_->TextInput("4000 Zoë");
