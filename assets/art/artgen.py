@@ -167,7 +167,9 @@ def jewels():
     # type-9 jewel: a dark orb holding every colour
     defs = rad("o", [(0, "#5b4bb8", 1), (0.7, "#241a5e", 1), (1, "#120b33", 1)], fx=0.4, fy=0.35)
     defs += rad("c", [(0, "#ffffff", 1), (0.6, "#fff6c8", 0.8), (1, "#ffffff", 0)])
-    body = f'<circle cx="64" cy="64" r="52" fill="url(#o)" stroke="{OUTLINE}" stroke-width="5"/>\n'
+    # a twelve-lobed rim, so it is told from the round ruby and the hexagon by outline too
+    orb = rounded_poly(regular(10, 60, inner=40), 9)
+    body = f'<path d="{orb}" fill="url(#o)" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>\n'
     for i, (_, light, base, _) in enumerate(JEWELS[:6]):
         a = math.radians(-90 + i * 60)
         x, y = 64 + 30 * math.cos(a), 64 + 30 * math.sin(a)
@@ -254,20 +256,25 @@ def overlays():
          f'<path d="M30 30 Q44 10 62 22" fill="none" stroke="#cfd3e6" stroke-width="8" stroke-linecap="round" stroke-opacity="0.7"/>\n')
     svg("overlays/lock_broken_2.svg", b, defs=defs)
 
-    for n, (op, frost) in ((1, (0.4, 3)), (2, (0.2, 0))):
+    for n, (op, frost) in ((1, (0.15, 3)), (2, (0.1, 0))):
         defs = lin("i", [(0, "#e8fbff", 1), (1, "#7ccfff", 1)], 0, 0, 1, 1)
-        slab = (f'<rect x="6" y="6" width="116" height="116" rx="22" fill="url(#i)" fill-opacity="{op}" '
+        # A flat tint: the rasteriser drops a gradient's fill-opacity, and the jewel must show.
+        slab = (f'<rect x="6" y="6" width="116" height="116" rx="22" fill="#bfe9ff" fill-opacity="{op}" '
                 f'stroke="#ffffff" stroke-width="4" stroke-opacity="0.9"/>\n')
         streaks = ('<path d="M22 48 L48 22 M22 70 L70 22 M84 106 L106 84" fill="none" stroke="#ffffff" '
                    'stroke-width="5" stroke-linecap="round" stroke-opacity="0.75"/>\n')
         rng = random.Random(n)
         flakes = "".join(f'<circle cx="{rng.randint(20, 108)}" cy="{rng.randint(20, 108)}" r="{rng.randint(2, 4)}" fill="#ffffff" fill-opacity="0.7"/>\n' for _ in range(frost))
+        if n == 1:
+            # A frosted rim round the clear middle: the jewel shows, the ice still reads as ice.
+            slab += ('<rect x="13" y="13" width="102" height="102" rx="18" fill="none" stroke="#cdefff" '
+                     'stroke-width="12" stroke-opacity="0.75"/>\n')
         if n == 2:
             # Thick ice is a heavy frame with frost crystals in the corners; the middle stays
             # clear, so the jewel beneath shows.
-            slab += ('<rect x="12" y="12" width="104" height="104" rx="18" fill="none" stroke="url(#i)" '
-                     'stroke-width="16" stroke-opacity="0.85"/>\n'
-                     '<rect x="24" y="24" width="80" height="80" rx="12" fill="none" stroke="#ffffff" '
+            slab += ('<rect x="11" y="11" width="106" height="106" rx="18" fill="none" stroke="url(#i)" '
+                     'stroke-width="11" stroke-opacity="0.85"/>\n'
+                     '<rect x="20" y="20" width="88" height="88" rx="14" fill="none" stroke="#ffffff" '
                      'stroke-width="3" stroke-opacity="0.8"/>\n')
             streaks = ""
             for cx, cy in ((18, 18), (110, 18), (18, 110), (110, 110)):
@@ -671,6 +678,11 @@ def screens():
     for cx in (44, 64, 84):
         body += f'<circle cx="{cx}" cy="64" r="7" fill="#ffffff" fill-opacity="0.85" stroke="{OUTLINE}" stroke-width="3"/>\n'
     svg("overlays/waiting.svg", body)
+    # the how-to-play button: a question mark on a teal round button
+    mark = ('<path d="M46 50 Q46 30 64 30 Q84 30 84 48 Q84 60 70 66 Q64 69 64 78" fill="none" stroke="#ffffff" '
+            'stroke-width="12" stroke-linecap="round" stroke-linejoin="round"/>'
+            '<circle cx="64" cy="96" r="8" fill="#ffffff"/>')
+    round_button("buttons/help.svg", mark, "#a8f0ff", "#3fb8e0", "#0f6b8a")
     # the desktop icon: a ruby on a night tile with a gold star falling beside it
     defs = lin("sky", [(0, "#2a1466", 1), (1, "#0b0630", 1)]) + gem_grad("j", *JEWELS[0][1:]) + gem_grad("s", *GOLD)
     body = f'<rect x="4" y="4" width="120" height="120" rx="28" fill="url(#sky)" stroke="{OUTLINE}" stroke-width="5"/>\n'

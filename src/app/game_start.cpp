@@ -66,6 +66,7 @@ void RegisterScenes() {
   RegisterLevelScenes();  // extends the play scene, so it comes after the board
   RegisterLevelReport();
   RegisterUiReport();
+  gf::World::Get().ExtendScene("HomeScene", DepositStart::OnHomeScene);
 }
 
 // --level N: the level record from the progress list, whether or not it is open yet.

@@ -57,13 +57,11 @@ bool WantsPictures(const std::string& script) {
 
 // A replay takes the recorded run's settings in place of the command line's.
 bool LoadReplay(AppOptions& o, Tape& tape) {
-  std::ifstream in(o.replayPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string error;
-  auto t = ParseTape(text.str(), &error);
-  if (!in || !t) {
-    std::fprintf(stderr, "gemfall: cannot replay %s: %s\n", o.replayPath.c_str(), in ? error.c_str() : "unreadable");
+  std::string text, error;
+  const bool read = ReadFile(o.replayPath, text);
+  auto t = read ? ParseTape(text, &error) : std::nullopt;
+  if (!t) {
+    std::fprintf(stderr, "gemfall: cannot replay %s: %s\n", o.replayPath.c_str(), read ? error.c_str() : "unreadable");
     return false;
   }
   tape = std::move(*t);
@@ -81,6 +79,10 @@ bool LoadReplay(AppOptions& o, Tape& tape) {
 int Run(AppOptions& o) {
   Tape replay;
   const bool replaying = !o.replayPath.empty();
+  if (replaying && !o.scriptPath.empty()) {
+    std::fprintf(stderr, "gemfall: --replay plays the recorded input: leave out --script\n");
+    return 2;
+  }
   if (replaying && !LoadReplay(o, replay)) return 1;
   // A recorded run needs a known seed: one is drawn when none was given.
   if (!o.recordPath.empty() && !o.seed) o.seed = std::random_device{}();

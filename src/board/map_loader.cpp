@@ -1,6 +1,7 @@
 // Level values, map reading and the start sequence of the play scene.
 #include "board/map_loader.hpp"
 
+
 #include <charconv>
 
 #include "board/cell_script.hpp"
@@ -8,6 +9,7 @@
 #include "board/jewel.hpp"
 #include "board/jewel_spawn.hpp"
 #include "board/board_picture.hpp"
+#include "level/number_text.hpp"
 #include "board/process_abc.hpp"
 #include "board/touch.hpp"
 #include "level/menu.hpp"
@@ -44,17 +46,8 @@ int MapLoader::LevelNumber(int L) {
   return L - 198;
 }
 
-std::string MapLoader::FormatN0(int64_t v) {
-  const uint64_t mag = v < 0 ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
-  std::string digits = std::to_string(mag);
-  std::string out;
-  int n = int(digits.size());
-  for (int i = 0; i < n; ++i) {
-    out += digits[i];
-    if ((n - 1 - i) % 3 == 0 && i != n - 1) out += ',';
-  }
-  return v < 0 ? "-" + out : out;
-}
+// The score text groups as every other "n0" text does, in the player's locale.
+std::string MapLoader::FormatN0(int64_t v) { return ::FormatN0(v); }
 
 bool MapLoader::IsCellCode(int code) {
   if (code >= -9 && code <= 10) return true;  // holes, plain cells, and 10 (picture 1, no overlay)

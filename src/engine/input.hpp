@@ -30,6 +30,10 @@ class Input {
   static bool GetKeyDown(Key k) { return keysDown_.count(k) > 0; }
   static const std::string& textInput() { return text_; }
   static float scrollDelta() { return scroll_; }
+  // How many times the game window has come back to the foreground (a count, so a reader that
+  // looks once a frame misses none).
+  static int focusGains() { return focusGains_; }
+  static void FocusGained() { ++focusGains_; }
 
   // Backend side: start a frame, then feed events.
   static void BeginFrame();
@@ -59,6 +63,7 @@ class Input {
   static inline std::set<Key> keysDown_;
   static inline std::string text_;
   static inline float scroll_ = 0;
+  static inline int focusGains_ = 0;
   static inline bool spent_ = false;
 };
 

@@ -167,8 +167,11 @@ void HomePopup::RewardAdsCallBack() {
 }
 
 long HomePopup::AspectOf(int width, int height) {
-  if (width <= 0) return 0;
-  return std::lrint(static_cast<double>(height) / width * 100.0);
+  if (width <= 0 || height < 0) return 0;
+  // In whole numbers: a double would put 435 / 200 (217.5 exactly) just under the tie.
+  const long long n = static_cast<long long>(height) * 100, q = n / width, twice = 2 * (n % width);
+  if (twice > width || (twice == width && q % 2 == 1)) return static_cast<long>(q + 1);
+  return static_cast<long>(q);
 }
 
 HomePopup::Fit HomePopup::FitFor(long r) {

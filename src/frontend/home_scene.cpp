@@ -46,6 +46,7 @@ void Menumove::LoadArcadeScene() {
 void Menumove::LoadClassicScene() {
   if (leaving_) return;
   PlayClickSound();
+  if (AllServicesControls::Instance) AllServicesControls::Instance->HideBanner();
   StartCoroutine(LeaveFor(false));
 }
 
@@ -251,14 +252,14 @@ void BuildHomeScene() {
   popup->_blurAni = blurAni;
   auto* anims = panel->AddComponent<LoadingEven>();
 
-  // The same logo as the loading screen, so the hand-over does not jump; it breathes once the
-  // screen has settled.
+  // The same logo as the loading screen, so the hand-over does not jump; it takes one breath
+  // when the screen has settled (once: a still screen is not redrawn).
   auto* title = gf::GameObject::Create("Title", panel)->AddComponent<gf::ui::Image>("art/ui/logo");
   title->Place(Anchor::Center, {0, 360}, {800, 260});
   title->raycastTarget = false;
   auto* deco = title->gameObject()->AddComponent<gf::Animator>();
   deco->AddState(gf::AnimationClip("Still").Scale(0, {1, 1, 1}));
-  deco->AddState(gf::AnimationClip("On", true)
+  deco->AddState(gf::AnimationClip("On")
                      .Scale(0, {1, 1, 1})
                      .Scale(1.2f, {1.04f, 1.04f, 1}, gf::Ease::InOutSine)
                      .Scale(2.4f, {1, 1, 1}, gf::Ease::InOutSine));

@@ -10,4 +10,7 @@ class HTTPHelper {
   static std::string ToRequestErrorString(const gf::HttpResult& request);
   // "Request Successfully, but server error. Status Code: <code>-<reason>, Text: <body>"
   static std::string ToHTTPResponseErrorString(const gf::HttpResult& response);
+  // False for failures a retry cannot mend: the peer's certificate failed verification, or the
+  // client refused the address by its own rules.
+  static bool IsRetryable(const gf::HttpResult& request);
 };

@@ -33,7 +33,11 @@ void HttpManager::Start() {
   else if (const ServiceConfig* c = FunctionDefine::Config()) GSAPIURL = c->payCenterUrl + "/api";
 }
 
-void HttpManager::Update() { Client().Poll(); }
+void HttpManager::Update() {
+  // The shared client is polled only once something has used it: curl and TLS start on first use.
+  if (client) client->Poll();
+  else gf::HttpClient::PollShared();
+}
 
 void HttpManager::OnDestroy() {
   // Completions of a gone manager are dropped: their callbacks check the manager's life.
@@ -130,6 +134,7 @@ bool HttpManager::DoResponse(HttpRequest& task, const gf::HttpResult& result) {
   if (!result.Finished()) {
     const std::string err = HTTPHelper::ToRequestErrorString(result);
     DebugLog::LogWarning(fmt::format("{}【Request {}】{}{}", DebugLog::HttpWarning, api, err, DebugLog::End));
+    if (!HTTPHelper::IsRetryable(result)) task.repeat = 0;  // the last attempt: the handler hears it
     if (task.CallOnceWhenError && task.repeat >= 1) return true;
     const int state = static_cast<int>(result.state);
     deliver(*Failure(state == 0 ? HttpRespCode::Initial : -state, err));
@@ -143,7 +148,7 @@ bool HttpManager::DoResponse(HttpRequest& task, const gf::HttpResult& result) {
     if (task.zip && text.find('{') == std::string::npos) text = HelperFuncs::ZipDecompress(text);
     if (task.needLog >= 1)
       DebugLog::Log(fmt::format("{}【Response {}】{} \njson text start {}\n{}\njson text end {}", DebugLog::HttpResponse,
-                                api, DebugLog::End, kRule, text, kRule));
+                                api, DebugLog::End, kRule, DebugLog::Cut(text), kRule));
     if (text.empty()) {
       envelope = Failure(HttpRespCode::UnZipFail, "[" + api + "]: error=解压 http text 失败");
     } else {
@@ -164,11 +169,11 @@ bool HttpManager::DoResponse(HttpRequest& task, const gf::HttpResult& result) {
       deliver(*envelope);
       return false;
     case HttpRespCode::ServerError:
-      DebugLog::LogWarning(fmt::format("服务器错误：code={} api={} json={}", code, api, text));
+      DebugLog::LogWarning(fmt::format("服务器错误：code={} api={} json={}", code, api, DebugLog::Cut(text)));
       deliver(*envelope);
       return false;
     case HttpRespCode::SignError:
-      DebugLog::LogError(fmt::format("签名错误：code={} api={} json={}", code, api, text));
+      DebugLog::LogError(fmt::format("签名错误：code={} api={} json={}", code, api, DebugLog::Cut(text)));
       deliver(*envelope);
       return false;
     case HttpRespCode::WithdrawCannotBeCancelled:
@@ -189,7 +194,7 @@ bool HttpManager::DoResponse(HttpRequest& task, const gf::HttpResult& result) {
       return true;
     default:
       DebugLog::Log(fmt::format("{}api={} code={} message={} error={} json={}{}", DebugLog::HttpError, api, code,
-                                envelope->message, envelope->error, text, DebugLog::End));
+                                envelope->message, envelope->error, DebugLog::Cut(text), DebugLog::End));
       deliver(*envelope);
       return false;
   }

@@ -1,5 +1,7 @@
 #include "gameserver/http_request.hpp"
 
+#include "util/json_helper.hpp"
+
 #include <ctime>
 
 #include "gameserver/aes_utils.hpp"
@@ -154,7 +156,7 @@ std::string HttpRequest::GenPostJsonData(const RequestKeys& keys) {
   }
   GenSignature(keys);
   j[SignatureName] = signatured;
-  return j.dump();
+  return JsonHelper::Dump(j);
 }
 
 std::string HttpRequest::GenPostBody(const RequestKeys& keys) {
@@ -165,7 +167,7 @@ std::string HttpRequest::GenPostBody(const RequestKeys& keys) {
   env["encrypted"] = HelperFuncs::ZipCompress(inner);
   env["timestamp"] = GetParamTimeStamp();
   env[SignatureName] = GenEncryptSignature(env, keys);
-  return env.dump();
+  return JsonHelper::Dump(env);
 }
 
 void HttpRequest::Post() { HttpManager::Post(shared_from_this()); }

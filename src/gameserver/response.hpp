@@ -102,7 +102,8 @@ struct Response {
 };
 GF_JSON_RECORD(Response, code, time, message, error, errors, tag, popup_notice, notification)
 
-// A message answer: the envelope plus its "data".
+// A message answer: the envelope plus its "data". An answer without "code", or a success (code 0)
+// without the "data" the message needs, is unreadable: it must never pass for a success.
 #define GF_JSON_RESPONSE(Type)                                                                    \
   template <class BasicJson,                                                                      \
             ::nlohmann::detail::enable_if_t<::nlohmann::detail::is_basic_json<BasicJson>::value, int> = 0> \
@@ -113,7 +114,12 @@ GF_JSON_RECORD(Response, code, time, message, error, errors, tag, popup_notice, 
   template <class BasicJson,                                                                      \
             ::nlohmann::detail::enable_if_t<::nlohmann::detail::is_basic_json<BasicJson>::value, int> = 0> \
   inline void from_json(const BasicJson& gf_j, Type& gf_t) {                                      \
+    if (!gf_j.is_object() || !gf_j.contains("code") || gf_j["code"].is_null())                   \
+      throw ::nlohmann::detail::type_error::create(302, "answer without code", &gf_j);            \
     from_json(gf_j, static_cast<::NetWork::Response&>(gf_t));                                     \
+    auto gf_d = gf_j.find("data");                                                                \
+    if (gf_t.code == 0 && (gf_d == gf_j.end() || gf_d->is_null()))                                \
+      throw ::nlohmann::detail::type_error::create(302, "success answer without data", &gf_j);    \
     ::gf::jsonrec::Read(gf_j, "data", gf_t.data);                                                 \
   }
 

@@ -1,6 +1,7 @@
 #include "gameserver/response_parser.hpp"
 
 #include "gameserver/charge_messages.hpp"
+#include "util/debug_log.hpp"
 
 namespace NetWork {
 
@@ -34,7 +35,7 @@ std::shared_ptr<Response> ResponseParser::ToObjectEx(const std::string& api, con
   } catch (const std::exception& e) {
     auto r = std::make_shared<Response>();
     r->code = HttpRespCode::SerializeFail;
-    r->error = "[" + api + "]: error=" + e.what() + ", json=" + text;
+    r->error = "[" + api + "]: error=" + e.what() + ", json=" + DebugLog::Cut(text);
     return r;
   }
 }

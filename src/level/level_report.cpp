@@ -28,7 +28,8 @@ nlohmann::ordered_json BoardRectJson() {
   if (!gf::Camera::main || !gf::GameObject::Find("Board")) return nullptr;
   const gf::Rect r = screenrects::FromWorld(playfit::kBoard);
   auto px = [](float v) { return static_cast<int>(std::lround(v)); };
-  return {{"x", px(r.x)}, {"y", px(static_cast<float>(gf::Screen::height) - r.y - r.h)}, {"w", px(r.w)}, {"h", px(r.h)}};
+  // [x, y, w, h], flat like windowSize, so the report stays one level deep.
+  return nlohmann::ordered_json::array({px(r.x), px(static_cast<float>(gf::Screen::height) - r.y - r.h), px(r.w), px(r.h)});
 }
 }  // namespace
 

@@ -13,6 +13,8 @@
 #include "engine/render/text_caption.hpp"
 #include "frontend/settings_panel.hpp"
 #include "level/fix_screensize.hpp"
+#include "level/goal_card.hpp"
+#include "level/waiting_cells.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/panel_box.hpp"
@@ -266,6 +268,31 @@ gf::GameObject* BuildBoosterPanel(Menu* menu, TopPanelView* view) {
   return panel;
 }
 
+// The goal card over the board during the opening.
+void BuildGoalCard() {
+  auto* card = gf::GameObject::Create("GoalCard");
+  card->localPosition = {0, 0.2f, -4};
+  card->localScale = {0, 0, 1};
+  const int order = kPanelOrder - 6;
+  Box(card, "Rim", {0, 0, 0.02f}, {6.7f, 3.3f}, gf::Color::Rgba8(199, 125, 0), order);
+  Box(card, "Band", {0, 0, 0.01f}, {6.56f, 3.16f}, gf::Color::Rgba8(27, 17, 64, 240), order + 1);
+  Styled(card, "Title", {0, 1.05f, -0.1f}, "GOAL", 0.5f, order + 2, kGoldText, gf::FontFace::Title);
+  Styled(card, "Text", {0, 0.35f, -0.1f}, GoalCard::kGoalText, 0.25f, order + 2, gf::Color::White());
+  auto* goal = card->AddComponent<GoalCard>();
+  const char* icons[3] = {"art/cells/cell_2", "art/overlays/lock", "art/overlays/ice_1"};
+  const char* labels[3] = {"BLOCKS", "LOCKS", "ICE"};
+  gf::TextCaption* counts[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const float x = (static_cast<float>(i) - 1) * 2.0f;
+    Art(card, (std::string(labels[i]) + "Icon").c_str(), {x - 0.45f, -0.55f, -0.1f}, icons[i], {0.75f, 0.75f}, order + 2);
+    counts[i] = Styled(card, labels[i], {x + 0.35f, -0.5f, -0.1f}, "", 0.42f, order + 2, kGoldText, gf::FontFace::Title);
+    Styled(card, (std::string(labels[i]) + "Label").c_str(), {x, -1.15f, -0.1f}, labels[i], 0.2f, order + 2, kSoftText);
+  }
+  goal->blocks = counts[0];
+  goal->locks = counts[1];
+  goal->ice = counts[2];
+}
+
 void BuildPlayPart() {
   // First in the scene's update order, so a resized frame is laid out before anything reads it.
   ScreenFitter::Add([] { FixScreensizePlayScene(); });
@@ -284,6 +311,8 @@ void BuildPlayPart() {
   view->menu = menu;
   BuildTopPanel(top, menu, view, gems);
   view->boosterPanel = BuildBoosterPanel(menu, view);
+  BuildGoalCard();
+  gf::GameObject::Create("WaitingCells")->AddComponent<WaitingCells>();
 
   auto* win = Panel("WinUI", "art/panels/win", "LEVEL COMPLETE",
                     {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}, {"Next", "art/buttons/next"}}, false);

@@ -6,6 +6,7 @@
 #include "paycentre/function_define.hpp"
 #include "paycentre/waitting_ui.hpp"
 #include "util/debug_log.hpp"
+#include "util/json_helper.hpp"
 
 namespace NetWorkPayC {
 
@@ -16,7 +17,11 @@ void PayCenterManager::Start() {
   APIURL = base + "/api/" + APIVersion;
 }
 
-void PayCenterManager::Update() { Client().Poll(); }
+void PayCenterManager::Update() {
+  // The shared client is polled only once something has used it: curl and TLS start on first use.
+  if (client) client->Poll();
+  else gf::HttpClient::PollShared();
+}
 
 void PayCenterManager::OnDestroy() {
   for (gf::HttpRequestId id : inFlight_) Client().Cancel(id);
@@ -74,14 +79,16 @@ gf::Routine PayCenterManager::Retry(std::shared_ptr<PayCenterRequest> task) {
 
 void PayCenterManager::OnFinished(std::shared_ptr<PayCenterRequest> task, const gf::HttpResult& result) {
   WaittingUI::HideFor(*task);
-  if (!DoResponse(*task, result) && task->repeat >= 1) StartCoroutine(Retry(std::move(task)));
+  if (DoResponse(*task, result)) return;
+  if (task->repeat >= 1) StartCoroutine(Retry(std::move(task)));
+  else if (task->OnNoAnswer) task->OnNoAnswer();
 }
 
 bool PayCenterManager::DoResponse(PayCenterRequest& task, const gf::HttpResult& result) {
   uniqueAPIs.erase(task.api);
   if (result.IsSuccessStatus()) {
     DebugLog::Log(std::string(DebugLog::Deposit) + "【PayCenter Response " + task.api + "】 " + DebugLog::End +
-                  result.body);
+                  DebugLog::Cut(result.body));
     if (task.OnResult) task.OnResult(result.body);
     return true;
   }
@@ -91,13 +98,14 @@ bool PayCenterManager::DoResponse(PayCenterRequest& task, const gf::HttpResult& 
     j["info"] = "";
     j["status"] = 0;
     j["error"] = {{"error_code", 0}, {"error_msg", err}};
-    if (task.OnResult) task.OnResult(j.dump());
+    if (task.OnResult) task.OnResult(JsonHelper::Dump(j));
     DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "【PayCenter Response " + task.api + "】 " + err +
                          DebugLog::End);
     return true;
   }
   DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "【PayCenter Request " + task.api + "】 " +
                        HTTPHelper::ToRequestErrorString(result) + DebugLog::End);
+  if (!HTTPHelper::IsRetryable(result)) task.repeat = 0;
   return false;
 }
 

@@ -106,15 +106,16 @@ std::string PayCenterRequest::GenPostJsonData(const PayCenterKeys& keys) {
       DebugLog::LogError("PayCenterRequest GenPostData 错误 api=" + api + " error:Value=null");
       continue;
     }
+    const std::string& name = key;  // a lambda may not capture a structured binding before clang 16
     std::visit(
         [&](const auto& v) {
-          if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) j[key] = v;
+          if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) j[name] = v;
         },
         value);
   }
   GenSignature(keys);
   j[SignatureName] = signature;
-  return j.dump();
+  return JsonHelper::Dump(j);
 }
 
 void PayCenterRequest::Post() { PayCenterManager::Post(shared_from_this()); }

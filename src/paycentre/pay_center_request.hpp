@@ -33,6 +33,9 @@ class PayCenterRequest : public std::enable_shared_from_this<PayCenterRequest> {
   virtual ~PayCenterRequest() = default;
 
   delegate_OnResult OnResult;
+  // Called once when the last attempt ended without any answer, so a screen can tell the
+  // player; OnResult is never called for such attempts.
+  std::function<void()> OnNoAnswer;
   std::string api;
   bool isGet = false;
   bool useRawData = false;

@@ -46,6 +46,7 @@ struct PayCenterResponse {
 };
 GF_JSON_RECORD(PayCenterResponse, info, status, error)
 
+// A success (status 1) without the "data" its request needs is unreadable, so it reads as failed.
 #define GF_JSON_PAYC_RESPONSE(Type)                                                               \
   template <class BasicJson,                                                                      \
             ::nlohmann::detail::enable_if_t<::nlohmann::detail::is_basic_json<BasicJson>::value, int> = 0> \
@@ -57,6 +58,9 @@ GF_JSON_RECORD(PayCenterResponse, info, status, error)
             ::nlohmann::detail::enable_if_t<::nlohmann::detail::is_basic_json<BasicJson>::value, int> = 0> \
   inline void from_json(const BasicJson& gf_j, Type& gf_t) {                                      \
     from_json(gf_j, static_cast<::NetWorkPayC::PayCenterResponse&>(gf_t));                        \
+    auto gf_d = gf_j.find("data");                                                                \
+    if (gf_t.Status() == 1 && (gf_d == gf_j.end() || gf_d->is_null()))                            \
+      throw ::nlohmann::detail::type_error::create(302, "success answer without data", &gf_j);    \
     ::gf::jsonrec::Read(gf_j, "data", gf_t.data);                                                 \
   }
 

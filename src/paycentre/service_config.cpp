@@ -64,6 +64,12 @@ std::optional<ServiceConfig> ServiceConfig::Parse(const std::string& jsonText, s
   for (auto it = j.begin(); it != j.end(); ++it)
     if (!known.count(it.key())) return SetError(error, "unknown member " + it.key()), std::nullopt;
   while (!c.payCenterUrl.empty() && c.payCenterUrl.back() == '/') c.payCenterUrl.pop_back();
+  // Every encrypted message would fail later, one by one; say so once, at start.
+  const size_t keyLength = c.messageEncryptKey.size();
+  if (c.isOpenMessageEncrypt && keyLength != 16 && keyLength != 24 && keyLength != 32)
+    return SetError(error, "messageEncryptKey must be 16, 24 or 32 bytes long (an AES key) while isOpenMessageEncrypt "
+                           "is on; it is " + std::to_string(keyLength)),
+           std::nullopt;
   return c;
 }
 

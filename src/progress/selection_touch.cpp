@@ -6,6 +6,7 @@
 #include "board/map_loader.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "frontend/loading_scene.hpp"
+#include "level/how_to_play.hpp"
 #include "level/level_links.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/level_button.hpp"
@@ -170,6 +171,11 @@ gf::Routine SelectionTouch::TrailPointer() {
 
 void SelectionTouch::Update() {
   using gf::Input;
+  // The how-to-play pages lie over the screen: nothing under them moves or opens.
+  if (HowToPlay::Instance) {
+    isHold = false;
+    return;
+  }
   const gf::Vec2 pointer = Input::mousePosition();
   if (Input::GetMouseButtonDown()) {
     isHold = true;
@@ -269,6 +275,13 @@ void SelectMapTouch::Tapped(gf::GameObject* obj) {
   auto* lb = obj->GetComponent<level>();
   if (!lb || !lb->map.UnLocked) return;
   LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
+  // Before the player's first level, how to play; the level starts when it is closed.
+  if (!HowToPlay::Seen()) {
+    HowToPlay::Open([this, button = gf::Weak<gf::GameObject>(obj)] {
+      if (button.get()) StartCoroutine(StartLevel(button.get()));
+    });
+    return;
+  }
   StartCoroutine(StartLevel(obj));
 }
 

@@ -14,3 +14,8 @@ std::string DebugLog::Wrap(std::string_view colour, std::string_view text) {
 }
 
 void DebugLog::Colored(std::string_view colour, std::string_view text) { gf::Log::Info(Wrap(colour, text)); }
+
+std::string DebugLog::Cut(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  return std::string(text.substr(0, limit)) + "... [" + std::to_string(text.size()) + " bytes in all]";
+}

@@ -29,6 +29,11 @@ class DebugLog {
   static void Grey(std::string_view text) { Colored("grey", text); }
   static std::string Wrap(std::string_view colour, std::string_view text);
 
+  // A server's answer as it goes into the log: at most kLogCut bytes, with the full length
+  // noted when cut, so a huge answer cannot flood the log.
+  static constexpr size_t kLogCut = 4096;
+  static std::string Cut(std::string_view text, size_t limit = kLogCut);
+
  private:
   static void Colored(std::string_view colour, std::string_view text);
 };

@@ -1,5 +1,7 @@
 #include "util/helper_funcs.hpp"
 
+#include "engine/ui_state.hpp"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -101,6 +103,9 @@ bool HelperFuncs::IsEmailString(std::string_view email) {
 
 void HelperFuncs::ShowNotification(std::string_view str) {
   DebugLog::Yellow(std::string("ShowNotification = ").append(str));
+  const std::string text(str);
+  gf::UiState::Notice(text);
+  if (notificationSink) notificationSink(text);
 }
 
 bool HelperFuncs::IsNumberChar(char16_t c) { return IsDigit(c); }

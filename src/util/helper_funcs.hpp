@@ -1,6 +1,7 @@
 // Shared helpers of the server clients and deposit screens: ids, cash text, packing, filters.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,10 @@ class HelperFuncs {
   static std::string Base64StringToString(std::string_view str);
 
   static bool IsEmailString(std::string_view email);
+  // Logs the text and shows it to the player: the last notice is recorded for the report, and
+  // the on-screen notice the app installs as notificationSink draws it.
   static void ShowNotification(std::string_view str);
+  static inline std::function<void(const std::string&)> notificationSink;
 
   // Per-character filters of the card form's fields.
   static bool IsNumberChar(char16_t addedChar);

@@ -4,6 +4,9 @@
 // unknown members, leaves absent (or null) members at their defaults, and reads std::optional
 // members as empty when absent or null. Writing keeps the declared member order.
 #pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +32,39 @@ void Write(J& j, const char* key, const T& v) {
   }
 }
 
+// A number read into a member must fit it: no fraction for whole numbers, nothing out of range.
+// nlohmann's own conversion truncates and wraps (and is undefined for 8.9e101 into an int).
+template <class T, class J>
+T Get(const J& j) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!j.is_boolean()) throw ::nlohmann::detail::type_error::create(302, "expected true or false", &j);
+    return j.template get<bool>();
+  } else if constexpr (std::is_integral_v<T>) {
+    if (j.is_number_unsigned()) {
+      const auto u = j.template get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+        throw ::nlohmann::detail::out_of_range::create(406, "number out of range", &j);
+      return static_cast<T>(u);
+    }
+    if (j.is_number_integer()) {
+      const auto i = j.template get<int64_t>();
+      if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+          (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+        throw ::nlohmann::detail::out_of_range::create(406, "number out of range", &j);
+      return static_cast<T>(i);
+    }
+    throw ::nlohmann::detail::type_error::create(302, "expected a whole number", &j);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) throw ::nlohmann::detail::type_error::create(302, "expected a number", &j);
+    const double d = j.template get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      throw ::nlohmann::detail::out_of_range::create(406, "number out of range", &j);
+    return static_cast<T>(d);
+  } else {
+    return j.template get<T>();
+  }
+}
+
 template <class J, class T>
 void Read(const J& j, const char* key, T& v) {
   auto it = j.find(key);
@@ -36,8 +72,8 @@ void Read(const J& j, const char* key, T& v) {
     if constexpr (IsOptional<T>::value) v.reset();
     return;
   }
-  if constexpr (IsOptional<T>::value) v = it->template get<typename T::value_type>();
-  else v = it->template get<T>();
+  if constexpr (IsOptional<T>::value) v = Get<typename T::value_type>(*it);
+  else v = Get<T>(*it);
 }
 
 }  // namespace gf::jsonrec
@@ -62,10 +98,15 @@ void Read(const J& j, const char* key, T& v) {
 
 class JsonHelper {
  public:
-  // JSON text of a record's members in declared order.
+  // JSON text of a record's members in declared order. Bytes that are not UTF-8 (a server's
+  // answer quoted in an error, say) become U+FFFD instead of failing the whole text.
   template <class T>
   static std::string ToJson(const T& o) {
-    return nlohmann::ordered_json(o).dump();
+    return Dump(nlohmann::ordered_json(o));
+  }
+  template <class J>
+  static std::string Dump(const J& j, int indent = -1) {
+    return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
   }
   // Reads the text into T. Throws nlohmann::json::exception on text that is not JSON or does
   // not fit T; callers that must not throw catch it.

@@ -94,14 +94,14 @@ TEST_F(ChargeMessages, CreditAnswerChannelNameAndErrors) {
     EXPECT_EQ(d.ChannelName(), want) << order;
     EXPECT_EQ(d._channel, want) << order;
   }
-  const auto ok = Response::ToObject<ChargeCreateCreditResponse>(R"({"data":{"step":"wait_form","fields":[{"key":"cvc"}]}})");
+  const auto ok = Response::ToObject<ChargeCreateCreditResponse>(R"({"code":0,"data":{"step":"wait_form","fields":[{"key":"cvc"}]}})");
   EXPECT_TRUE(ok->data.WaitForm());
   EXPECT_FALSE(ok->data.Failed());
   EXPECT_EQ(ok->data.ErrorEx(), "");
   const std::tuple<const char*, bool, int, const char*> errs[] = {
-      {R"({"data":{"error_code":400,"error":"declined"}})", true, 400, "Fail"},
-      {R"({"data":{"error_code":500,"error":"declined"}})", true, 500, "declined"},
-      {R"({"data":{"error":"declined"}})", false, 0, ""},
+      {R"({"code":0,"data":{"error_code":400,"error":"declined"}})", true, 400, "Fail"},
+      {R"({"code":0,"data":{"error_code":500,"error":"declined"}})", true, 500, "declined"},
+      {R"({"code":0,"data":{"error":"declined"}})", false, 0, ""},
   };
   for (auto [json, failed, code, ex] : errs) {
     const auto r = Response::ToObject<ChargeCreateCreditResponse>(json);
@@ -112,15 +112,15 @@ TEST_F(ChargeMessages, CreditAnswerChannelNameAndErrors) {
 }
 
 TEST_F(ChargeMessages, PayChannelsOrderRiskAndExtraParams) {
-  const auto ch = Response::ToObject<ChargeChannelPayCResponse>(R"({"data":{"channel_list":{"paypal":["a"],"card":[]}}})");
+  const auto ch = Response::ToObject<ChargeChannelPayCResponse>(R"({"code":0,"data":{"channel_list":{"paypal":["a"],"card":[]}}})");
   const auto list = ch->ToChargeChannels();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].name, "card");
   EXPECT_TRUE(list[0].method.empty());
-  EXPECT_TRUE(Response::ToObject<ChargeChannelPayCResponse>(R"({"data":{}})")->ToChargeChannels().empty());
+  EXPECT_TRUE(Response::ToObject<ChargeChannelPayCResponse>(R"({"code":0,"data":{}})")->ToChargeChannels().empty());
 
   auto order = Response::ToObject<CraeteOrderPayCResponse>(
-      R"({"data":{"step":"risk_control","risk_charge_end_time":1700000100,"except_risk_control":true}})");
+      R"({"code":0,"data":{"step":"risk_control","risk_charge_end_time":1700000100,"except_risk_control":true}})");
   EXPECT_FALSE(order->data.IsInRisk());  // the exception lifts the hold
   order->data.except_risk_control = false;
   EXPECT_TRUE(order->data.IsInRisk());
@@ -132,7 +132,7 @@ TEST_F(ChargeMessages, PayChannelsOrderRiskAndExtraParams) {
   EXPECT_EQ(extra["platform"], "Android");
   EXPECT_EQ(order->data.GetExtraParamJson(), "");  // the keys are there now
 
-  const auto q = Response::ToObject<QueryOrderPayCResponse>(R"({"data":{"error_msg":"e","source_name":"paypal"}})");
+  const auto q = Response::ToObject<QueryOrderPayCResponse>(R"({"code":0,"data":{"error_msg":"e","source_name":"paypal"}})");
   EXPECT_EQ(q->data.TipsMsg(), "e");
   EXPECT_EQ(q->data.ChannelName(), "paypal");
 }
@@ -167,7 +167,7 @@ TEST_F(ChargeMessages, DefinedRequestsCarryTheirPathsParametersAndSettings) {
   };
   for (auto& [got, want] : paths) EXPECT_EQ(got, want);
   const auto mall = Response::ToObject<ChargeMallResponse>(
-      R"({"data":{"list":[{"id":1,"extra_items":{"2":550}}],"config":{"diamond":"gems"}}})");
+      R"({"code":0,"data":{"list":[{"id":1,"extra_items":{"2":550}}],"config":{"diamond":"gems"}}})");
   EXPECT_DOUBLE_EQ(mall->data.list.at(0).RewardDiamond(), 550);
   EXPECT_EQ(mall->data.config.diamond, "gems");
 }

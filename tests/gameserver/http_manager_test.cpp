@@ -71,7 +71,7 @@ TEST_F(HttpManagerTest, SignedFormWithHeadersAndTypedAnswer) {
 }
 
 TEST_F(HttpManagerTest, SecondRequestOnAPathInFlightIsDropped) {
-  server.On("/api/charge/webview/commit", Answer{200, R"({"code":0})", 300});
+  server.On("/api/charge/webview/commit", Answer{200, R"({"code":0,"data":{"status":3}})", 300});
   Send(std::make_shared<ChargeWebviewCommitRequest>("a", "", "", nullptr));
   Send(std::make_shared<ChargeWebviewCommitRequest>("b", "", "", nullptr));
   ASSERT_TRUE(RunFramesUntil([&] { return !codes.empty(); }));

@@ -52,7 +52,7 @@ class Install : public ::testing::Test {
     EXPECT_EQ(j["scene"], "PlayScene");
     EXPECT_EQ(j["level"], 1);
     EXPECT_EQ(j["windowSize"], nlohmann::json::array({432, 960}));
-    EXPECT_GT(j["boardRect"]["w"].get<int>(), 300);
+    EXPECT_GT(j["boardRect"][2].get<int>(), 300);
     // The data came from the installed tree, not the source tree the build knows.
     EXPECT_NE(Read(data / "gemfall.log").find("game data from " + (share / "assets").string()), std::string::npos);
     SDL_Surface* pic = IMG_Load(shot.c_str());

@@ -1,4 +1,5 @@
 // gemfall-net as a player's tool would run it: a PayPal launch, the page paid, the order queried.
+#include "paycentre/credit_card_ui.hpp"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -93,7 +94,14 @@ TEST_F(GemfallNetTest, ExitCodesFollowTheEnvelope) {
             "--last-name B --email a@b.co",
             1},
            {"paypal-launch", 2},
+           // Typed as on the card form: grouped digits and a two-digit year.
+           {"card-launch --amount 1.99 --card-number '4242 4242 4242 4242' --date 12/" +
+                std::to_string(CreditCardUI::CurrentYear() % 100 + 2) +
+                " --cvc 123 --first-name A --last-name B --email a@b.co",
+            0},
            {"paypal-launch --amount -1", 2},
+           {"paypal-launch --amount inf", 2},
+           {"paypal-launch --amount nan", 2},
            {"order-query --order-no 1 --amount 2", 2},
            {"refund --amount 2", 2},
        }) {

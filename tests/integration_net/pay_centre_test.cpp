@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net_fixture.hpp"
+#include "paycentre/credit_card_ui.hpp"
 #include "paycentre/pay_center_request.hpp"
 #include "paycentre/pay_center_response.hpp"
 #include "util/helper_funcs.hpp"
@@ -174,7 +175,8 @@ TEST_F(PayCentreTest, CardLaunchCarriesAPageScriptTheGameCanOpen) {
     const char* number;
     int errorCode;  // 0: launched
   };
-  for (Case c : {Case{"4111 1111 1111 1111", 0}, Case{"4111 1111 1111 1112", 2001}, Case{"4000 0000 0000 0002", 2002}}) {
+  for (Case c : {Case{"4111111111111111", 0}, Case{"4111111111111112", 2001}, Case{"4000000000000002", 2002},
+                 Case{"4111 1111 1111 1111", 2001}}) {
     SCOPED_TRACE(c.number);
     texts.clear();
     auto req = std::make_shared<NetWorkPayC::LaunchCreditCardRequest>(Collect());
@@ -185,7 +187,7 @@ TEST_F(PayCentreTest, CardLaunchCarriesAPageScriptTheGameCanOpen) {
     req->AddParam("country", "US");
     req->AddParam("card_number", c.number);
     req->AddParam("cvc", "123");
-    req->AddParam("year", "29");
+    req->AddParam("year", std::to_string(CreditCardUI::CurrentYear() + 3));
     req->AddParam("month", "12");
     req->AddParam("first_name", "Ada");
     req->AddParam("last_name", "Byron");
@@ -206,8 +208,10 @@ TEST_F(PayCentreTest, CardLaunchCarriesAPageScriptTheGameCanOpen) {
     auto scripts = launch.data.HelperToJavaScript();
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_NE(launch.data.url.find(scripts[0].sub_string), std::string::npos);
-    EXPECT_EQ(scripts[0].script.rfind("function all(){", 0), 0u) << scripts[0].script;
-    EXPECT_NE(scripts[0].script.find("card ending 1111"), std::string::npos);
+    // The decrypted text is the script's Base64, which the checkout decodes.
+    const std::string script = HelperFuncs::Base64StringToString(scripts[0].script);
+    EXPECT_EQ(script.rfind("function all(){", 0), 0u) << script;
+    EXPECT_NE(script.find("card ending 1111"), std::string::npos);
   }
 }
 

@@ -26,7 +26,7 @@
 #include "level/screen_fit.hpp"
 #include "platform/video/sdl/sdl_video.hpp"
 #include "progress/selection_touch.hpp"
-#include "support/store_fixture.hpp"
+#include "offscreen_fixture.hpp"
 
 namespace {
 
@@ -94,56 +94,18 @@ void ExpectFits(const std::string& what, bool board) {
   }
 }
 
-void RegisterAllScenes() {
-  RegisterFrontendScenes();
-  RegisterBoardScenes();
-  RegisterLevelScenes();
-}
-
-// Steps game time without drawing (software drawing of every frame is slow at 1080 x 2400).
-void Step(double seconds) {
-  auto draw = std::exchange(gf::World::Get().render, nullptr);
-  for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) gf::World::Get().RunFrame(1.0 / 60);
-  gf::World::Get().render = draw;
-}
-
-class ScreensAtSize : public StoreFixture, public ::testing::WithParamInterface<Size> {
+class ScreensAtSize : public GameScenes, public ::testing::WithParamInterface<Size> {
  protected:
-  gf::Display display;
-  std::filesystem::path out = std::filesystem::path(GEMFALL_BINARY_DIR) / "screenshots" / "sizes";
-
   void SetUp() override {
-    StoreFixture::SetUp();
-    // The store's record stays in the temp folder; the art comes from the source tree.
-    std::filesystem::copy(GEMFALL_ASSETS_DIR "/art", dir / "assets/art", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(GEMFALL_ASSETS_DIR "/Maps", dir / "assets/Maps",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    gf::video::VideoOptions o;
-    o.width = GetParam().first;
-    o.height = GetParam().second;
-    std::string error;
-    ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o, &error)) << error;
-    std::filesystem::create_directories(out);
-    RegisterAllScenes();
-    gf::Random::InitState(7);
-    gf::Time::timeScale = 1;
-  }
-  void TearDown() override {
-    display.Close();
-    // The next test in this process starts from the phone size, as the null backend has it.
-    gf::Screen::width = 540;
-    gf::Screen::height = 960;
-    gf::Screen::dpiScale = 1;
-    StoreFixture::TearDown();
+    GameScenes::SetUp();
+    out /= "sizes";
+    CopyAssets();
+    OpenDisplay(gf::video::VideoKind::Offscreen, GetParam().first, GetParam().second);
   }
   std::string Name(const char* screen) const {
     return std::string(screen) + "_" + std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
   }
-  void Shot(const char* screen) {
-    gf::World::Get().RunFrame(1.0 / 60);
-    const std::string path = (out / (Name(screen) + ".png")).string();
-    EXPECT_TRUE(display.SaveScreenshot(path)) << path;
-  }
+  void Shot(const char* screen) { GameScenes::Shot(Name(screen)); }
 };
 
 TEST_P(ScreensAtSize, EveryScreenFitsTheWindow) {
@@ -186,30 +148,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreensAtSize,
                          });
 
 // A real window, resized by the window system while a level runs: the layout follows at once.
-class WindowResize : public StoreFixture {
+class WindowResize : public GameScenes {
  protected:
-  gf::Display display;
   void SetUp() override {
-    StoreFixture::SetUp();
+    GameScenes::SetUp();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the tests run under xvfb-run)";
-    std::filesystem::copy(GEMFALL_ASSETS_DIR "/art", dir / "assets/art", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(GEMFALL_ASSETS_DIR "/Maps", dir / "assets/Maps",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-    gf::video::VideoOptions o;
-    o.width = 432;
-    o.height = 960;
-    o.vsync = false;
-    std::string error;
-    ASSERT_TRUE(display.Open(gf::video::VideoKind::Window, o, &error)) << error;
-    RegisterAllScenes();
-  }
-  void TearDown() override {
-    display.Close();
-    // The next test in this process starts from the phone size, as the null backend has it.
-    gf::Screen::width = 540;
-    gf::Screen::height = 960;
-    gf::Screen::dpiScale = 1;
-    StoreFixture::TearDown();
+    CopyAssets();
+    OpenDisplay(gf::video::VideoKind::Window, 432, 960);
   }
   // Asks the window system for a new size and runs frames until the drawable follows.
   bool ResizeTo(int w, int h) {

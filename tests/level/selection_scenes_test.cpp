@@ -8,6 +8,7 @@
 #include "progress/selection_touch.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
+#include "level/how_to_play.hpp"
 
 class SelectionScenes : public LevelScene {
  protected:
@@ -54,7 +55,13 @@ TEST_F(SelectionScenes, OpenWorldAndLevelStartPlay) {
   EXPECT_EQ(LockNote(), "Win level 1 of world 1 first");
   Seconds(2.5);
   EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_MAP_SELECT);
+  // Before the first level, how to play; closing it starts the level.
   Tap(buttons[0]->gameObject());
+  ASSERT_NE(HowToPlay::Instance, nullptr);
+  Seconds(2.5);
+  EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_MAP_SELECT);
+  gf::GameObject::Find("HowToPlay")->FindChild("Card/Close")->GetComponent<gf::ui::Button>()->Click();
+  EXPECT_TRUE(HowToPlay::Seen());
   Seconds(2.3);
   EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_PLAY);
   EXPECT_EQ(MapLoader::MapPlayer.Level, 1);

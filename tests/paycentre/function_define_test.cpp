@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* kGood = R"({"payCenterUrl":"http://127.0.0.1:9/","payCenterAppKey":"k","payCenterAppSecret":"s",
-  "isOpenMessageEncrypt":true,"messageEncryptKey":"m","authKey":"a","buildCode":"7","isPayCenter":false,
+  "isOpenMessageEncrypt":true,"messageEncryptKey":"0123456789abcdef","authKey":"a","buildCode":"7","isPayCenter":false,
   "serverEmail":"help@x.io"})";
 }
 
@@ -60,7 +60,7 @@ TEST_F(FunctionDefineTest, ConfigFileMembersAndTrailingSlash) {
   EXPECT_EQ(fd->payCenterAppKey, "k");
   EXPECT_EQ(fd->payCenterAppSecret, "s");
   EXPECT_TRUE(fd->isOpenMessageEncrypt);
-  EXPECT_EQ(fd->messageEncryptKey, "m");
+  EXPECT_EQ(fd->messageEncryptKey, "0123456789abcdef");
   EXPECT_EQ(fd->authKey, "a");
   EXPECT_EQ(fd->buildCode, "7");
   EXPECT_FALSE(fd->isPayCenter);
@@ -80,6 +80,9 @@ TEST_F(FunctionDefineTest, BadConfigsAreRefusedWithoutEchoingValues) {
       {with(R"("isPayCenter":false)", R"("isPayCenter":"no")"), "isPayCenter must be true or false"},
       {with(R"("payCenterAppSecret":"s")", R"("payCenterAppSecret":42)"), "payCenterAppSecret must be a string"},
       {with(R"("buildCode":"7")", R"("buildCode":"7","apiKey":"hush-hush")"), "unknown member apiKey"},
+      // An AES key of another length fails at start, not on every encrypted message.
+      {with(R"("messageEncryptKey":"0123456789abcdef")", R"("messageEncryptKey":"hush-hush-hush")"),
+       "messageEncryptKey must be 16, 24 or 32 bytes long"},
   };
   for (auto& [text, why] : cases) {
     std::string error;
@@ -87,6 +90,10 @@ TEST_F(FunctionDefineTest, BadConfigsAreRefusedWithoutEchoingValues) {
     EXPECT_NE(error.find(why), std::string::npos) << error;
     EXPECT_EQ(error.find("hush"), std::string::npos) << error;
   }
+  // Without encryption the message key is never used, so its length does not matter.
+  std::string plain = with(R"("isOpenMessageEncrypt":true)", R"("isOpenMessageEncrypt":false)");
+  plain.replace(plain.find("0123456789abcdef"), 16, "m");
+  EXPECT_TRUE(ServiceConfig::Parse(plain));
   std::string error;
   EXPECT_FALSE(FunctionDefine::LoadConfigFile((dir / "absent.json").string(), &error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);

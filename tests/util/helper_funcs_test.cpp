@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/random.hpp"
+#include "gameserver/response_parser.hpp"
+#include "paycentre/pay_center_response.hpp"
 #include "log_capture.hpp"
 
 TEST(AutoDoubleCash, CutsRoundsUpAndTrims) {
@@ -162,4 +164,31 @@ TEST(ShowNotification, GoesToTheLogInYellow) {
   LogCapture log;
   HelperFuncs::ShowNotification("Charge Failed");
   EXPECT_TRUE(log.Has(gf::LogLevel::Info, "<color=yellow>ShowNotification = Charge Failed</color>"));
+}
+
+// Found by fuzzing: an answer that is not UTF-8, quoted in an envelope's error, aborted the
+// program that printed the envelope.
+TEST(JsonHelperTest, TextThatIsNotUtf8IsWrittenNotThrown) {
+  auto r = NetWork::ResponseParser::ToObjectEx("charge/create/", "{\"code\":\xca\xca 1099}");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->code, NetWork::HttpRespCode::SerializeFail);
+  std::string json;
+  EXPECT_NO_THROW(json = r->ToJson());
+  EXPECT_NE(json.find("\xef\xbf\xbd"), std::string::npos) << json;  // U+FFFD for each bad byte
+  EXPECT_EQ(NetWork::Response::ToObject<NetWork::Response>(json)->code, NetWork::HttpRespCode::SerializeFail);
+}
+
+// Found by fuzzing: a status too large for an int was undefined behaviour, and 4294967297 read
+// as 1, a success. A number that does not fit its member makes the answer a failed envelope.
+TEST(JsonHelperTest, ANumberThatDoesNotFitItsMemberIsNotRead) {
+  using NetWorkPayC::PayCenterResponse;
+  for (const char* text : {R"({"status": 22222222222222222222222222222222222220})", R"({"status": 4294967297})",
+                           R"({"status": -4294967295})", R"({"status": 1e300})"}) {
+    const auto r = PayCenterResponse::ToObject<PayCenterResponse>(text);
+    EXPECT_TRUE(r.IsFailed()) << text;
+    EXPECT_FALSE(r.status.has_value()) << text;
+    EXPECT_NE(r.info.find("out of range"), std::string::npos) << r.info;
+  }
+  EXPECT_EQ(PayCenterResponse::ToObject<PayCenterResponse>(R"({"status": 1})").Status(), 1);
+  EXPECT_EQ(PayCenterResponse::ToObject<PayCenterResponse>(R"({"status": 2147483647})").Status(), 2147483647);
 }

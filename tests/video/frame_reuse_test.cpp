@@ -74,8 +74,13 @@ TEST_F(VideoTest, AFrameThatChangesNothingIsNotDrawnAndAnyChangeIsShown) {
 
 // The same moving scene drawn whole every frame and with frame reuse must match pixel for pixel
 // in every frame, with movers above, between and below still pictures, and pictures wholly
-// off screen or clipped away (which are not even sent).
-TEST_F(VideoTest, FrameReuseShowsExactlyWhatDrawingEverythingShows) {
+// off screen (which are not even sent): offscreen, and in a window, whose renderer may also
+// redraw only around what changed.
+class FrameReuseTest : public VideoTest, public ::testing::WithParamInterface<gf::video::VideoKind> {};
+
+TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
+  const auto kind = GetParam();
+  if (kind == gf::video::VideoKind::Window && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   auto build = [&] {
     Sprite("wide", {0, 0, 1}, {12, 12})->sortingOrder = -10;  // backdrop
     for (int i = 0; i < 6; ++i) Sprite("green", {-2.5f + i, -1, 0}, {0.9f, 0.9f})->color.a = 0.7f;
@@ -90,15 +95,22 @@ TEST_F(VideoTest, FrameReuseShowsExactlyWhatDrawingEverythingShows) {
     over->gameObject()->AddComponent<Mover>()->from = 50;
     Sprite("green", {40, 0, 0})->sortingOrder = 6;  // off screen
   };
+  int damaged = 0;
+  bool exactClip = false;
   auto run = [&](bool reuse, const std::string& tag, int frames) {
     Reset();
-    Open(160, 200);
+    Open(160, 200, kind);
     Sdl(display_)->SetReuse(reuse);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(Sdl(display_)->sdl(), &info);
+    exactClip = std::string(info.name) != "software";
     build();
     int layers = 0;
     for (int i = 0; i < frames; ++i) {
       gf::World::Get().RunFrame(1.0 / 60);
-      layers += Sdl(display_)->lastFrameStats().layerCached;
+      auto st = Sdl(display_)->lastFrameStats();
+      layers += st.layerCached || st.damaged > 0;
+      damaged += st.damaged > 0;
       if (!display_.SaveScreenshot((dir_ / (tag + std::to_string(i) + ".png")).string())) return -1;
     }
     display_.Close();
@@ -107,13 +119,19 @@ TEST_F(VideoTest, FrameReuseShowsExactlyWhatDrawingEverythingShows) {
   constexpr int kFrames = 90;
   ASSERT_EQ(run(false, "whole", kFrames), 0);
   int layered = run(true, "reused", kFrames);
-  EXPECT_GT(layered, kFrames / 2) << "the still lower part is drawn from the cached layer";
+  EXPECT_GT(layered, kFrames / 2) << "the still part is drawn from the cached layer or kept copy";
+  if (exactClip) {
+    EXPECT_GT(damaged, kFrames / 4) << "a small mover is redrawn alone";
+  }
   for (int i = 0; i < kFrames; ++i) {
     Picture a((dir_ / ("whole" + std::to_string(i) + ".png")).string());
     Picture b((dir_ / ("reused" + std::to_string(i) + ".png")).string());
     ASSERT_TRUE(SamePixels(a, b)) << "frame " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, FrameReuseTest,
+                         ::testing::Values(gf::video::VideoKind::Offscreen, gf::video::VideoKind::Window));
 
 TEST(SvgSize, ComesFromTheRootElement) {
   struct Case {

@@ -72,12 +72,15 @@ class VideoTest : public ::testing::Test {
   }
 
   // Opens an offscreen display and a camera showing 10 world units of height.
-  void Open(int w, int h) {
+  void Open(int w, int h, gf::video::VideoKind kind = gf::video::VideoKind::Offscreen) {
     gf::video::VideoOptions o;
     o.width = w;
     o.height = h;
+    o.vsync = false;
+    o.resizable = false;
+    o.keepFrames = true;
     std::string error;
-    ASSERT_TRUE(display_.Open(gf::video::VideoKind::Offscreen, o, &error)) << error;
+    ASSERT_TRUE(display_.Open(kind, o, &error)) << error;
     auto* cam = gf::GameObject::Create("Main Camera")->AddComponent<gf::Camera>();
     cam->orthographicSize = 5;
     cam->background = gf::Color::Rgba8(uint8_t(kBackground.r), uint8_t(kBackground.g), uint8_t(kBackground.b));

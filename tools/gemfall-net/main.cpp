@@ -1,6 +1,7 @@
 // gemfall-net: sends one real game-server or pay-centre request through the game's own clients
 // and prints the answer's JSON. Exit 0 on a successful envelope, 1 on a failed or missing one,
 // 2 on bad usage.
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -64,7 +65,7 @@ std::optional<double> ParseAmount(const std::string& s) {
   try {
     size_t used = 0;
     double v = std::stod(s, &used);
-    if (used != s.size() || !(v > 0)) return std::nullopt;
+    if (used != s.size() || !std::isfinite(v) || !(v > 0)) return std::nullopt;
     return v;
   } catch (...) {
     return std::nullopt;
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
   std::optional<double> amount;
   std::optional<int> payStatus, chargeId;
   std::string month, year;
-  if (opts.count("--amount") && !(amount = ParseAmount(opts["--amount"]))) return Usage("--amount wants a positive number");
+  if (opts.count("--amount") && !(amount = ParseAmount(opts["--amount"])))
+    return Usage("--amount wants a finite positive number");
   if (opts.count("--pay-status") && !(payStatus = ParseInt(opts["--pay-status"])))
     return Usage("--pay-status wants a whole number");
   if (opts.count("--charge-id") && !(chargeId = ParseInt(opts["--charge-id"]))) return Usage("--charge-id wants a whole number");
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
     if (slash == std::string::npos || slash == 0 || slash + 1 == d.size()) return Usage("--date wants MM/YY");
     month = d.substr(0, slash);
     year = d.substr(slash + 1);
+    // As the card form sends it: a two-digit year yy goes as 20yy.
+    if (year.size() == 2) year = "20" + year;
   }
 
   gf::Log::SetLevel(gf::LogLevel::Warning);
@@ -186,7 +190,10 @@ int main(int argc, char** argv) {
     req->AddParam("callback_url", "https://gemfall.invalid/callback");
     req->AddParam("currency", "USD");
     req->AddParam("country", "US");
-    req->AddParam("card_number", opts["--card-number"]);
+    std::string number;  // as the card form sends it: the digits without spaces
+    for (char c : opts["--card-number"])
+      if (c != ' ') number += c;
+    req->AddParam("card_number", number);
     req->AddParam("cvc", opts["--cvc"]);
     req->AddParam("year", year);
     req->AddParam("month", month);

@@ -24,20 +24,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+# The clock and the map names come from the level generator, which mirrors the game's.
+sys.path.insert(0, os.path.join(ROOT, "tools", "levelgen"))
+from levelgen import level_name, time_limit  # noqa: E402
 LEVELS_PER_WORLD = 99
 FIELDS = ["level", "seed", "won", "timeLeft", "score", "stars", "moves", "rebuilds", "cellsLeft",
           "starRow", "lossReason", "cpuSeconds"]
-
-
-def time_limit(level):
-    """The level's clock, as the game computes it."""
-    r = (level % 10) * 2.5 if level % 10 else (level // 10) * 7
-    return max(30.0, 120.0 - r)
-
-
-def level_name(level):
-    w, n = divmod(level - 1, LEVELS_PER_WORLD)
-    return f"{w + 1}-{n + 1:02d}"
 
 
 def map_content(maps_dir, level):

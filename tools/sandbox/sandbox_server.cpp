@@ -109,6 +109,8 @@ struct Server::Impl {
   std::vector<std::string> rejections;
   NonceBook nonces;
   int64_t clockOffset = 0;
+  std::string paypalStep = "webview";  // what PayPal launches answer
+  std::atomic<bool> autopay{false};    // every new order is paid at once
   int nextId = 1;
   std::mt19937_64 rng{std::random_device{}()};
   std::function<void(const std::string&)> log;
@@ -305,30 +307,62 @@ struct Server::Impl {
   ojson LaunchPaypal(const Params& p) {
     auto r = OpenPayCentreOrder(p, "paypal");
     if (auto* err = std::get_if<ojson>(&r)) return *err;
-    return PayCentreOk(LaunchData(std::get<Order>(r)));
+    Order o = std::get<Order>(r);
+    std::string step;
+    {
+      std::lock_guard lock(mu);
+      step = paypalStep;
+    }
+    if (step == "complete" || autopay) o = MarkPaid(o.orderNo);
+    ojson d = LaunchData(o);
+    d["step"] = step;
+    return PayCentreOk(d);
+  }
+
+  // A test switch: the order is paid as if its page had been paid already.
+  Order MarkPaid(const std::string& no) {
+    std::lock_guard lock(mu);
+    Order& o = orders[no];
+    if (o.status == Creat || o.status == Paying) {
+      o.status = PaySuccess;
+      o.paidAt = static_cast<int64_t>(std::time(nullptr)) + clockOffset;
+    }
+    return o;
   }
 
   ojson LaunchCard(const Params& p) {
     for (const char* k : {"country", "card_number", "cvc", "year", "month", "first_name", "last_name", "email",
                           "white_list"})
       if (!Find(p, k)) return PayCentreError(2000, std::string(k) + " missing");
-    std::string number;
-    for (char c : *Find(p, "card_number"))
-      if (c != ' ') number += c;
+    // As a real card gateway wants them: the digits alone and a four-digit year.
+    const std::string number = *Find(p, "card_number");
     if (!AllDigits(number) || number.size() < 12 || number.size() > 19 || !LuhnValid(number))
       return PayCentreError(2001, "card number is not valid");
     auto month = ToInt(*Find(p, "month"));
     auto year = ToInt(*Find(p, "year"));
-    if (!month || *month < 1 || *month > 12 || !year || *year < 0) return PayCentreError(2001, "expiry date is not valid");
+    const std::time_t t = std::time(nullptr) + clockOffset;
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    const int thisYear = utc.tm_year + 1900;
+    if (!month || *month < 1 || *month > 12 || !year || Find(p, "year")->size() != 4 || *year < thisYear ||
+        *year > thisYear + 30)
+      return PayCentreError(2001, "expiry date is not valid");
     const std::string& cvc = *Find(p, "cvc");
     if (!AllDigits(cvc) || cvc.size() < 3 || cvc.size() > 4) return PayCentreError(2001, "cvc is not valid");
     if (Find(p, "email")->find('@') == std::string::npos) return PayCentreError(2001, "email is not valid");
     // The sandbox's declined card, for trying the failure path.
-    if (number == "4000000000000002") return PayCentreError(2002, "card declined");
+    if (number == kDeclinedCard) return PayCentreError(2002, "card declined");
     auto r = OpenPayCentreOrder(p, "credit_card");
     if (auto* err = std::get_if<ojson>(&r)) return *err;
-    const Order& o = std::get<Order>(r);
+    Order o = std::get<Order>(r);
+    // Other test cards choose the step the launch answers.
+    std::string step = "webview";
+    if (number == kCompleteCard) step = "complete";
+    else if (number == kBrowserCard) step = "browser";
+    else if (number == kWaitFormCard) step = "wait_form";
+    if (step == "complete" || autopay) o = MarkPaid(o.orderNo);
     ojson d = LaunchData(o);
+    d["step"] = step;
     d["fields"] = ojson::array();
     d["request_id"] = "RQ" + o.orderNo;
     // A page script for the checkout page, sealed the way card launches carry them.
@@ -341,7 +375,8 @@ struct Server::Impl {
     }
     std::string script = "function all(){var e=document.getElementById('note');if(e){e.textContent='card ending " +
                          number.substr(number.size() - 4) + "';}}";
-    auto sealed = AesCbcEncrypt(keys.payCenterAppSecret, iv, script);
+    // The sealed text is the script's Base64, as the game decodes it after decrypting.
+    auto sealed = AesCbcEncrypt(keys.payCenterAppSecret, iv, Base64(script));
     d["helpers"] = ojson::array();
     if (sealed) d["helpers"].push_back({{"sub_string", "/sandbox/checkout/"}, {"content", iv + "#" + Base64(*sealed)}});
     return PayCentreOk(d);
@@ -483,6 +518,10 @@ struct Server::Impl {
       o.chargeId = static_cast<int>(chargeId);
       o.gameServer = true;
       o.createdAt = now;
+      if (autopay) {
+        o.status = PaySuccess;
+        o.paidAt = now;
+      }
       orders[o.orderNo] = o;
     }
     ojson d;
@@ -529,7 +568,7 @@ struct Server::Impl {
       auto it = orders.find(no);
       if (it == orders.end()) {
         res.status = 404;
-        res.set_content("<!doctype html><title>Sandbox checkout</title><p>No such order.</p>", "text/html");
+        res.set_content(std::string("<!doctype html><title>Sandbox checkout</title>") + kBanner + "<p>No such order.</p>", "text/html");
         return;
       }
       if (it->second.status == Creat) it->second.status = Paying;
@@ -538,6 +577,7 @@ struct Server::Impl {
     std::string html =
         "<!doctype html><html><head><meta charset=\"utf-8\"><title>Sandbox checkout</title>"
         "<meta name=\"viewport\" content=\"width=device-width\"></head><body style=\"font-family:sans-serif\">"
+        + std::string(kBanner) +
         "<h1>Sandbox checkout</h1><p>No real money moves here.</p>"
         "<p>Order <b>" + o.orderNo + "</b> (" + o.channel + ")" +
         (o.gameServer ? std::string() : ": " + Money(o.amount) + " " + o.currency) +
@@ -555,7 +595,7 @@ struct Server::Impl {
       auto it = orders.find(no);
       if (it == orders.end()) {
         res.status = 404;
-        res.set_content("<!doctype html><title>Sandbox checkout</title><p>No such order.</p>", "text/html");
+        res.set_content(std::string("<!doctype html><title>Sandbox checkout</title>") + kBanner + "<p>No such order.</p>", "text/html");
         return;
       }
       Order& o = it->second;
@@ -565,7 +605,7 @@ struct Server::Impl {
       }
       outcome = o.status == PaySuccess ? "Paid" : o.status == PayCancel ? "Cancelled" : "Unchanged";
     }
-    res.set_content("<!doctype html><title>Sandbox checkout</title><h1>" + outcome +
+    res.set_content("<!doctype html><title>Sandbox checkout</title>" + std::string(kBanner) + "<h1>" + outcome +
                         "</h1><p>You can close this page and return to the game.</p>",
                     "text/html");
   }
@@ -619,6 +659,18 @@ struct Server::Impl {
       Serve(q, s, [this](const httplib::Request& r, httplib::Response& out, int) {
         Return(r.matches[1] == "paid", r.get_param_value("order_no"), out);
       });
+    });
+    http.Post("/sandbox/paypal", [this](const httplib::Request& q, httplib::Response& s) {
+      ojson j = ojson::parse(q.body, nullptr, false);
+      if (j.is_discarded() || !j.is_object()) {
+        s.status = 400;
+        s.set_content("{\"error\":\"want {step, autopay}\"}", "application/json");
+        return;
+      }
+      std::lock_guard lock(mu);
+      if (j.contains("step") && j["step"].is_string()) paypalStep = j["step"].get<std::string>();
+      if (j.contains("autopay") && j["autopay"].is_boolean()) autopay = j["autopay"].get<bool>();
+      s.set_content("{\"ok\":true}", "application/json");
     });
     http.Post("/sandbox/faults", [this](const httplib::Request& q, httplib::Response& s) { SetFaultFromJson(q, s); });
     http.Delete("/sandbox/faults", [this](const httplib::Request&, httplib::Response& s) {
@@ -720,6 +772,13 @@ void Server::SetClockOffset(int64_t seconds) {
   std::lock_guard lock(impl_->mu);
   impl_->clockOffset = seconds;
 }
+
+void Server::SetPaypalStep(const std::string& step) {
+  std::lock_guard lock(impl_->mu);
+  impl_->paypalStep = step;
+}
+
+void Server::SetAutopay(bool on) { impl_->autopay = on; }
 
 void Server::SetLog(std::function<void(const std::string&)> log) {
   std::lock_guard lock(impl_->mu);

@@ -51,6 +51,18 @@ struct Order {
   int64_t paidAt = 0;
 };
 
+// Test cards (any expiry in the future, any CVC, any name and e-mail). Every other card that
+// passes the checksum pays on the checkout page.
+inline constexpr const char* kPayingCard = "4242424242424242";    // step "webview": the checkout page
+inline constexpr const char* kDeclinedCard = "4000000000000002";  // declined at launch
+inline constexpr const char* kCompleteCard = "4000000000000077";  // step "complete": charged at once
+inline constexpr const char* kBrowserCard = "4000000000003063";   // step "browser": the page in the browser
+inline constexpr const char* kWaitFormCard = "4000000000003220";  // step "wait_form": more fields wanted
+// Every sandbox page starts with this, so nobody takes it for a real payment page.
+inline constexpr const char* kBanner =
+    "<div style=\"background:#ffcc00;color:#000;font:bold 20px sans-serif;padding:12px;text-align:center\">"
+    "SANDBOX - test payments only, no real money</div>";
+
 class Server {
  public:
   // Addresses the game may watch for: the end of a payment page.
@@ -82,6 +94,11 @@ class Server {
   std::vector<std::string> Rejections() const;
   // Moves the server's clock (timestamp checks) by this many seconds.
   void SetClockOffset(int64_t seconds);
+  // What PayPal launches answer ("webview", "complete" or anything else), and whether every
+  // new order is paid at once (for checkouts whose page nobody visits). Also over HTTP:
+  // POST /sandbox/paypal {"step": "complete", "autopay": true}.
+  void SetPaypalStep(const std::string& step);
+  void SetAutopay(bool on);
   // One line per request ("POST /api/... 200"), without parameters. Default: none.
   void SetLog(std::function<void(const std::string&)> log);
 

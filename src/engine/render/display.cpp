@@ -75,6 +75,7 @@ void Display::PollInput() {
         UpdateScreen();
         if (video_->renderer()) video_->renderer()->Invalidate();
         break;
+      case T::FocusGained: Input::FocusGained(); break;
       case T::PointerDown: Input::PointerPress({e.x, e.y}); break;
       case T::PointerUp: Input::PointerRelease({e.x, e.y}); break;
       case T::PointerMove: Input::PointerMove({e.x, e.y}); break;

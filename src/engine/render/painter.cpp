@@ -140,6 +140,22 @@ void Painter::DrawImage(const std::string& sprite, Vec2 center, Vec2 size, const
 
 void Painter::FillRect(Rect r, Color color, float rotation) {
   if (color.a <= 0) return;
+  if (rotation == 0) {
+    // A box larger than the output (a full-screen wash) is cut to the output's own corners,
+    // so the rasteriser sets up no more than the pixels it can fill.
+    float ppu = pixelsPerUnit();
+    video::PxPoint lo = ToPixels({r.x, r.y}), hi = ToPixels({r.x + r.w, r.y + r.h});
+    const float W = float(Screen::width), H = float(Screen::height);
+    if (std::min(lo.x, hi.x) < 0 || std::max(lo.x, hi.x) > W || std::min(lo.y, hi.y) < 0 || std::max(lo.y, hi.y) > H) {
+      float x0 = std::clamp(std::min(lo.x, hi.x), 0.f, W), x1 = std::clamp(std::max(lo.x, hi.x), 0.f, W);
+      float y0 = std::clamp(std::min(lo.y, hi.y), 0.f, H), y1 = std::clamp(std::max(lo.y, hi.y), 0.f, H);
+      if (x1 <= x0 || y1 <= y0) return;
+      // Back to current units: bottom-left corner at (x0, y1) in pixels (y down).
+      video::PxPoint origin = ToPixels({0, 0});
+      Rect cut{(x0 - origin.x) / ppu, (origin.y - y1) / ppu, (x1 - x0) / ppu, (y1 - y0) / ppu};
+      r = cut;
+    }
+  }
   Quad(nullptr, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h}, rotation, {0, 0, 1, 1}, {0, 0, 1, 1}, color, false,
        false);
 }

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <cctype>
 #include <charconv>
@@ -325,9 +326,18 @@ HttpClient::~HttpClient() {
   curl_multi_cleanup(impl_->multi);
 }
 
+namespace {
+std::atomic<bool> sharedMade{false};
+}
+
 HttpClient& HttpClient::Shared() {
   static HttpClient client;
+  sharedMade.store(true, std::memory_order_release);
   return client;
+}
+
+void HttpClient::PollShared() {
+  if (sharedMade.load(std::memory_order_acquire)) Shared().Poll();
 }
 
 HttpRequestId HttpClient::Send(HttpCall call, HttpCallback onDone) {

@@ -101,8 +101,10 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // The process-wide client that the frame loop polls.
+  // The process-wide client that the frame loop polls, made (and curl and TLS set up) on first use.
   static HttpClient& Shared();
+  // Polls the shared client if anything has used it yet; nothing is set up just to poll.
+  static void PollShared();
 
   // Starts a request. A refused one (see HttpCall::url) completes at the next Poll() with
   // state Initial, failure Refused and an error text; nothing is connected.

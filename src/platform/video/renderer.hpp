@@ -20,6 +20,7 @@ struct FrameStats {
   bool drawn = false;        // false: the frame equalled the one on screen and was not drawn
   bool layerCached = false;  // the frame's unchanged lower layers came from the cached layer
   bool layerBuilt = false;   // the cached layer was (re)drawn this frame
+  int damaged = 0;           // drawn only around this many changed draws (0: drawn whole)
 };
 
 class Renderer {

@@ -7,7 +7,7 @@ namespace gf::video {
 enum class VKey { Escape, Space, A, S, D, Down, Up, Left, Right, F11, Return, Backspace, Tab, Other };
 
 struct VideoEvent {
-  enum class Type { Quit, PointerDown, PointerUp, PointerMove, Key, Text, Wheel, Resized };
+  enum class Type { Quit, PointerDown, PointerUp, PointerMove, Key, Text, Wheel, Resized, FocusGained };
   Type type = Type::Quit;
   // Pointer position in drawable pixels, origin bottom-left, y up.
   float x = 0, y = 0;

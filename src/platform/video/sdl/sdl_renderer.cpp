@@ -48,6 +48,9 @@ int RasterStep(int pixels) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* surface) : r_(r), target_(surface) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  exactClip_ = SDL_GetRendererInfo(r_, &info) == 0 && info.name && std::strcmp(info.name, "software") != 0 &&
+               (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   IMG_Init(IMG_INIT_PNG);
   ttfReady_ = TTF_Init() == 0;
 }
@@ -63,6 +66,7 @@ SdlRenderer::~SdlRenderer() {
   rec_.Clear();
   shown_.Clear();
   if (layer_) SDL_DestroyTexture(layer_);
+  if (screen_) SDL_DestroyTexture(screen_);
   SDL_DestroyRenderer(r_);
   if (target_) SDL_FreeSurface(target_);
 }
@@ -256,6 +260,16 @@ bool SdlRenderer::Outside(float x0, float y0, float x1, float y1) const {
   return x1 <= left || y1 <= top || x0 >= right || y0 >= bottom;
 }
 
+void SdlRenderer::SetBounds(Command& c, float x0, float y0, float x1, float y1) const {
+  // A pixel of margin: filtering and rounding never reach farther.
+  SDL_Rect b{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, 0, 0};
+  b.w = int(std::ceil(x1)) + 1 - b.x;
+  b.h = int(std::ceil(y1)) + 1 - b.y;
+  SDL_Rect out{0, 0, outW_, outH_};
+  if (c.clipped) SDL_IntersectRect(&out, &c.clip, &out);
+  if (!SDL_IntersectRect(&b, &out, &c.bounds)) c.bounds = {0, 0, 0, 0};
+}
+
 SdlRenderer::Command& SdlRenderer::Record(Command::Kind kind) {
   Command& c = rec_.commands.emplace_back();
   c.kind = kind;
@@ -266,6 +280,7 @@ SdlRenderer::Command& SdlRenderer::Record(Command::Kind kind) {
 
 void SdlRenderer::Clear(Rgba c) {
   Command& cmd = Record(Command::Kind::Clear);
+  cmd.bounds = {0, 0, outW_, outH_};
   cmd.color = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 
@@ -274,17 +289,18 @@ void SdlRenderer::DrawImage(const Texture& texture, const PxRect& src, const PxR
   SDL_Rect s{int(std::floor(src.x + 0.5f)), int(std::floor(src.y + 0.5f)), int(std::floor(src.w + 0.5f)),
              int(std::floor(src.h + 0.5f))};
   if (s.w <= 0 || s.h <= 0) return;
-  if (angle == 0) {
-    if (Outside(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h)) return;
-  } else {
-    // Turned about the pivot: within the circle through the farthest corner.
+  // The box it may touch: turned about the pivot, within the circle through the farthest corner.
+  float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
+  if (angle != 0) {
     float px = dst.x + pivot.x, py = dst.y + pivot.y;
     float dx = std::max(std::fabs(pivot.x), std::fabs(dst.w - pivot.x));
     float dy = std::max(std::fabs(pivot.y), std::fabs(dst.h - pivot.y));
     float radius = std::sqrt(dx * dx + dy * dy) + 1;
-    if (Outside(px - radius, py - radius, px + radius, py + radius)) return;
+    x0 = px - radius, y0 = py - radius, x1 = px + radius, y1 = py + radius;
   }
+  if (Outside(x0, y0, x1, y1)) return;
   Command& c = Record(Command::Kind::Copy);
+  SetBounds(c, x0, y0, x1, y1);
   c.tex = static_cast<const SdlTexture&>(texture).shared_from_this();
   c.src = s;
   c.dst = {dst.x, dst.y, dst.w, dst.h};
@@ -305,6 +321,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
   }
   if (Outside(x0 - 1, y0 - 1, x1 + 1, y1 + 1)) return;
   Command& c = Record(Command::Kind::Geometry);
+  SetBounds(c, x0, y0, x1, y1);
   if (texture) c.tex = static_cast<const SdlTexture*>(texture)->shared_from_this();
   c.first = uint32_t(rec_.vertices.size());
   c.count = uint32_t(vertices.size() - vertices.size() % 3);
@@ -320,6 +337,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
 
 void SdlRenderer::FillRect(const PxRect& rect, Rgba c) {
   Command& cmd = Record(Command::Kind::Fill);
+  SetBounds(cmd, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h);
   cmd.dst = {rect.x, rect.y, rect.w, rect.h};
   cmd.color = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
@@ -348,7 +366,7 @@ bool SdlRenderer::Same(const Command& a, const Frame& fa, const Command& b, cons
   return false;
 }
 
-void SdlRenderer::Run(const Frame& f, size_t from, size_t to) {
+void SdlRenderer::Run(const Frame& f, size_t from, size_t to, const SDL_Rect* only) {
   bool clipped = false;
   SDL_Rect clip{};
   SDL_RenderSetClipRect(r_, nullptr);
@@ -363,13 +381,32 @@ void SdlRenderer::Run(const Frame& f, size_t from, size_t to) {
   };
   for (size_t i = from; i < to; ++i) {
     const Command& c = f.commands[i];
+    bool wantClip = c.clipped;
+    SDL_Rect want = c.clip;
+    if (only) {
+      // Only the damaged area: what lies outside it is left alone, the rest cut to it.
+      if (!SDL_HasIntersection(&c.bounds, only)) continue;
+      wantClip = true;
+      if (!c.clipped) want = *only;
+      else if (!SDL_IntersectRect(&c.clip, only, &want)) continue;
+    }
     // The clip is set only where it changes, so a run of clipped jewels sets it once.
-    if (c.kind != Command::Kind::Clear &&
-        (c.clipped != clipped || (c.clipped && std::memcmp(&c.clip, &clip, sizeof clip) != 0))) {
-      clipped = c.clipped;
-      clip = c.clip;
+    if ((c.kind != Command::Kind::Clear || only) &&
+        (wantClip != clipped || (wantClip && std::memcmp(&want, &clip, sizeof clip) != 0))) {
+      clipped = wantClip;
+      clip = want;
       SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
       ++stats_.clipChanges;
+    }
+    if (only && c.kind == Command::Kind::Clear) {
+      // Clearing ignores the clip: fill the area with the colour instead, replacing what is there.
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRect(r_, only);
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+      ++stats_.draws;
+      stats_.pixels += double(only->w) * only->h;
+      continue;
     }
     ++stats_.draws;
     SDL_Texture* t = c.tex ? c.tex->sdl() : nullptr;
@@ -422,7 +459,9 @@ bool SdlRenderer::BuildLayer(size_t commands) {
     layerW_ = w;
     layerH_ = h;
     if (!layer_) return false;
+    // Copied pixel for pixel: no blending, no filtering (the cheapest copy a rasteriser has).
     SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);
   }
   if (SDL_SetRenderTarget(r_, layer_) != 0) return false;
   Run(rec_, 0, commands);
@@ -430,6 +469,32 @@ bool SdlRenderer::BuildLayer(size_t commands) {
   layerLength_ = commands;
   layerBuiltAt_ = frame_;
   stats_.layerBuilt = true;
+  return true;
+}
+
+bool SdlRenderer::ToScreenTexture() {
+  const int w = rec_.width, h = rec_.height;
+  int tw = 0, th = 0;
+  if (screen_) SDL_QueryTexture(screen_, nullptr, nullptr, &tw, &th);
+  if (!screen_ || tw != w || th != h) {
+    if (screen_) SDL_DestroyTexture(screen_);
+    screen_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    screenValid_ = false;
+    if (!screen_) return false;
+    SDL_SetTextureBlendMode(screen_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+  }
+  return SDL_SetRenderTarget(r_, screen_) == 0;
+}
+
+bool SdlRenderer::DrawDamage(int changed, const SDL_Rect& damage) {
+  if (!ToScreenTexture()) return false;
+  Run(rec_, 0, rec_.commands.size(), &damage);
+  SDL_SetRenderTarget(r_, nullptr);
+  SDL_RenderCopy(r_, screen_, nullptr, nullptr);
+  ++stats_.draws;
+  stats_.pixels += double(rec_.width) * rec_.height;
+  stats_.damaged = changed;
   return true;
 }
 
@@ -477,6 +542,30 @@ bool SdlRenderer::EndFrame() {
       SDL_RenderTargetSupported(r_)) {
     if (!BuildLayer(stable)) layerLength_ = 0;
   }
+  // Little changed, command for command: redraw only the box around the changes (where they
+  // were and where they are), from the bottom up.
+  SDL_Rect damage{};
+  int changed = 0;
+  bool small = exactClip_ && sameOutput && rec_.commands.size() == shown_.commands.size();
+  for (size_t i = common; small && i < rec_.commands.size(); ++i) {
+    const Command &now = rec_.commands[i], &was = shown_.commands[i];
+    if (Same(now, rec_, was, shown_)) continue;
+    ++changed;
+    for (const SDL_Rect* b : {&now.bounds, &was.bounds}) {
+      if (b->w <= 0 || b->h <= 0) continue;
+      if (damage.w <= 0) damage = *b;
+      else SDL_UnionRect(&damage, b, &damage);
+    }
+    small = double(damage.w) * damage.h * 3 <= double(rec_.width) * rec_.height;
+  }
+  if (small && screenValid_ && damage.w > 0 && DrawDamage(changed, damage)) {
+    std::swap(rec_, shown_);
+    invalid_ = false;
+    return true;
+  }
+  // Drawn whole: into the kept copy when the next frames may need only parts of it.
+  const bool keep = small && ToScreenTexture();
+  screenValid_ = false;
   if (layerLength_ > 0) {
     SDL_RenderCopy(r_, layer_, nullptr, nullptr);
     ++stats_.draws;
@@ -485,6 +574,13 @@ bool SdlRenderer::EndFrame() {
     Run(rec_, layerLength_, rec_.commands.size());
   } else {
     Run(rec_, 0, rec_.commands.size());
+  }
+  if (keep) {
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_RenderCopy(r_, screen_, nullptr, nullptr);
+    ++stats_.draws;
+    stats_.pixels += double(rec_.width) * rec_.height;
+    screenValid_ = true;
   }
   std::swap(rec_, shown_);
   invalid_ = false;

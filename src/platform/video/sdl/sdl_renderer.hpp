@@ -105,6 +105,7 @@ class SdlRenderer : public Renderer {
     SDL_FPoint pivot{};
     SDL_Color color{};
     uint32_t first = 0, count = 0;  // Geometry: its vertices in the frame's vertex list
+    SDL_Rect bounds{};              // output pixels it may touch (within its clip)
   };
   struct Frame {
     std::vector<Command> commands;
@@ -118,7 +119,11 @@ class SdlRenderer : public Renderer {
   static bool Same(const Command& a, const Frame& fa, const Command& b, const Frame& fb);
   Command& Record(Command::Kind kind);
   bool Outside(float x0, float y0, float x1, float y1) const;
-  void Run(const Frame& f, size_t from, size_t to);
+  // Does commands [from, to); with area, only what touches it, cut to it.
+  void Run(const Frame& f, size_t from, size_t to, const SDL_Rect* area = nullptr);
+  void SetBounds(Command& c, float x0, float y0, float x1, float y1) const;
+  bool DrawDamage(int changed, const SDL_Rect& damage);
+  bool ToScreenTexture();
   bool BuildLayer(size_t commands);
 
   SvgInfo& Probe(const std::string& basePath);
@@ -151,6 +156,12 @@ class SdlRenderer : public Renderer {
   size_t lastCommon_ = 0;    // commands the last frame shared with the one before
   int64_t layerBuiltAt_ = 0;
   int layerPatience_ = 2;    // frames a prefix must hold before it is cached; grows on churn
+  // On a renderer that scissors exactly (not the software one, whose clipped stretches sample
+  // differently), a frame where little changed is drawn into a kept copy of the screen only
+  // where it changed, and the copy shown whole.
+  SDL_Texture* screen_ = nullptr;
+  bool screenValid_ = false;  // screen_ holds the picture on screen
+  bool exactClip_ = false;
   std::unordered_map<std::string, SvgInfo> probes_;
   std::unordered_map<std::string, Cached> images_;
   std::unordered_map<std::string, Cached> texts_;

@@ -134,6 +134,7 @@ void WindowVideo::Translate(const SDL_Event& e, std::vector<VideoEvent>& out) {
     case SDL_QUIT: out.push_back(Simple(T::Quit)); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) out.push_back(Simple(T::Resized));
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back(Simple(T::FocusGained));
       // Uncovered or shown again: what was on screen may be gone, so the next frame is drawn.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
           e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -215,9 +216,13 @@ void WindowVideo::Idle() {
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0) hz = mode.refresh_rate;
   const double period = hz >= 24 && hz <= 500 ? 1.0 / hz : step_;
-  const double spent = double(SDL_GetPerformanceCounter() - lastTick_) / double(SDL_GetPerformanceFrequency());
-  const int ms = int((period - spent) * 1000.0);
-  if (lastTick_ != 0 && ms >= 1) SDL_WaitEventTimeout(nullptr, ms);
+  if (lastTick_ == 0) return;
+  auto spent = [&] { return double(SDL_GetPerformanceCounter() - lastTick_) / double(SDL_GetPerformanceFrequency()); };
+  const int ms = int((period - spent()) * 1000.0);
+  if (ms >= 1) SDL_WaitEventTimeout(nullptr, ms);
+  // A stream of pointer motion must not spin idle frames far faster than the screen refreshes.
+  const double floor = period / 4 - spent();
+  if (floor > 0.001) SDL_Delay(Uint32(floor * 1000.0));
 }
 
 double WindowVideo::NextFrameSeconds() {

@@ -1,0 +1,25 @@
+// What the deposit panel, the card form and the web checkout share: the failure notice, the
+// charge-result calls, the error fields of a pay-centre answer and the order-state log line.
+#pragma once
+#include <string>
+
+#include "gameserver/charge_records.hpp"
+#include "paycentre/pay_center_response.hpp"
+
+namespace DepositFlow {
+
+inline constexpr const char* kFailedNotice = "<color=#00FFDFFF>Failed</color>";
+// A payment whose answer never came: the order is asked again at the next start.
+inline constexpr const char* kNoAnswerNotice = "<color=#00FFDFFF>No answer from the payment service</color>";
+
+void ShowFailed();
+void ShowNoAnswer();
+int ErrorCode(const NetWorkPayC::PayCenterResponse& r);  // -1 without an error
+std::string ErrorMsg(const NetWorkPayC::PayCenterResponse& r);
+void ChargeFailed(const NetWork::Commodity& c, int errorCode, const std::string& errorMsg, bool isCallBack);
+// "{0}ConfirmResult: status={1} error_code={2} tips_msg={3}</color>" in orange.
+void LogConfirmResult(const NetWorkPayC::QueryOrderResponse& r);
+// Order states after which the order can no longer turn paid.
+bool IsFinalState(int status);
+
+}  // namespace DepositFlow

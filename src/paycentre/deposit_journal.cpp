@@ -1,0 +1,152 @@
+#include "paycentre/deposit_journal.hpp"
+
+#include <algorithm>
+#include <ctime>
+
+#include "paycentre/function_define.hpp"
+#include "platform/settings/player_prefs.hpp"
+#include "util/debug_log.hpp"
+
+int64_t DepositJournal::Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::vector<DepositOrder> DepositJournal::Load() {
+  const std::string text = gf::PlayerPrefs::GetString(StoreKey, "");
+  if (text.empty()) return {};
+  try {
+    return JsonHelper::ToObject<std::vector<DepositOrder>>(text);
+  } catch (const std::exception& e) {
+    // Kept as it is: a journal that cannot be read must not be overwritten with an empty one.
+    DebugLog::LogError(std::string(DebugLog::DepositError) + "the order journal cannot be read: " + e.what() +
+                       DebugLog::End);
+    throw;
+  }
+}
+
+void DepositJournal::Store(std::vector<DepositOrder> orders) {
+  // Finished orders beyond the newest KeepFinished are dropped; open ones always stay.
+  size_t finished = 0;
+  for (auto it = orders.rbegin(); it != orders.rend(); ++it)
+    if (it->state != "open") ++finished;
+  if (finished > KeepFinished) {
+    size_t drop = finished - KeepFinished;
+    orders.erase(std::remove_if(orders.begin(), orders.end(),
+                                [&](const DepositOrder& o) { return o.state != "open" && drop > 0 && drop--; }),
+                 orders.end());
+  }
+  gf::PlayerPrefs::SetString(StoreKey, JsonHelper::ToJson(orders));
+}
+
+namespace {
+template <class Fn>
+bool Edit(Fn fn) {
+  try {
+    bool ok = false;
+    gf::PlayerPrefs::Transaction([&] { ok = fn(); });
+    return ok;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+void DepositJournal::Open(DepositOrder order) {
+  if (order.key.empty()) return;
+  if (!order.created) order.created = Now();
+  order.state = "open";
+  Edit([&] {
+    auto orders = Load();
+    for (const auto& o : orders)
+      if (o.key == order.key) return false;
+    orders.push_back(order);
+    Store(std::move(orders));
+    return true;
+  });
+}
+
+void DepositJournal::SetOrderNo(const std::string& key, const std::string& order_no) {
+  Edit([&] {
+    auto orders = Load();
+    for (auto& o : orders)
+      if (o.key == key) {
+        if (o.order_no == order_no) return false;
+        o.order_no = order_no;
+        Store(std::move(orders));
+        return true;
+      }
+    return false;
+  });
+}
+
+std::optional<DepositOrder> DepositJournal::Find(const std::string& key) {
+  try {
+    for (auto& o : Load())
+      if (o.key == key) return o;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+std::vector<DepositOrder> DepositJournal::All() {
+  try {
+    return Load();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+std::vector<DepositOrder> DepositJournal::OpenOrders() {
+  std::vector<DepositOrder> out;
+  for (auto& o : All())
+    if (o.state == "open") out.push_back(std::move(o));
+  return out;
+}
+
+bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& commodity) {
+  bool credited = false;
+  bool committed = false;
+  try {
+    committed = gf::PlayerPrefs::Transaction([&] {
+      auto orders = Load();
+      auto it = std::find_if(orders.begin(), orders.end(), [&](const DepositOrder& o) { return o.key == key; });
+      if (it != orders.end() && it->state == "credited") return;
+      if (it == orders.end()) {
+        DepositOrder o;
+        o.key = key;
+        o.commodity = commodity;
+        o.created = Now();
+        orders.push_back(o);
+        it = orders.end() - 1;
+      }
+      it->state = "credited";
+      it->reason.clear();
+      Store(std::move(orders));
+      if (FunctionDefine::Instance) FunctionDefine::Instance->OnChargeSucc(commodity);
+      credited = true;
+    });
+  } catch (const std::exception& e) {
+    DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key + " failed: " + e.what() +
+                       DebugLog::End);
+    return false;
+  }
+  if (credited && !committed) {
+    DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key +
+                       " was not stored; it stays open and is asked again" + DebugLog::End);
+    return false;
+  }
+  if (!credited) DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "order " + key + " was credited before" + DebugLog::End);
+  return credited;
+}
+
+void DepositJournal::Close(const std::string& key, const std::string& reason) {
+  Edit([&] {
+    auto orders = Load();
+    for (auto& o : orders)
+      if (o.key == key && o.state == "open") {
+        o.state = "closed";
+        o.reason = reason;
+        Store(std::move(orders));
+        return true;
+      }
+    return false;
+  });
+}

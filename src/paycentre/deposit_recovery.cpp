@@ -1,0 +1,90 @@
+#include "paycentre/deposit_recovery.hpp"
+
+#include "gameserver/charge_messages.hpp"
+#include "gameserver/http_manager.hpp"
+#include "paycentre/deposit_flow.hpp"
+#include "paycentre/deposit_journal.hpp"
+#include "paycentre/pay_center_manager.hpp"
+#include "paycentre/pay_center_request.hpp"
+#include "paycentre/web_view_canvas.hpp"
+#include "util/debug_log.hpp"
+
+gf::GameObject* DepositRecovery::Create() {
+  auto* go = gf::GameObject::Create("DepositRecovery");
+  go->AddComponent<DepositRecovery>();
+  return go;
+}
+
+void DepositRecovery::Update() { WebViewCanvas::FlushRetired(); }
+
+void DepositRecovery::Recover() {
+  if (running_ || !gameObject()->activeInHierarchy()) return;
+  running_ = true;
+  StartCoroutine(Round());
+}
+
+namespace {
+void Log(const std::string& text) { DebugLog::Log(std::string(DebugLog::Deposit) + text + DebugLog::End); }
+
+// An order nobody could answer for a day is given up.
+void Expire(const DepositOrder& o) {
+  if (DepositJournal::Now() - o.created > DepositJournal::OpenForSeconds) DepositJournal::Close(o.key, "expired");
+}
+}  // namespace
+
+gf::Routine DepositRecovery::Round() {
+  ++rounds_;
+  for (const DepositOrder& o : DepositJournal::OpenOrders()) {
+    if (DepositJournal::active.count(o.key)) continue;  // a checkout of this run has it
+    auto done = std::make_shared<bool>(false);
+    if (o.path == DepositJournal::PathPayCentre) {
+      if (o.order_no.empty()) {
+        // The launch never answered: the pay centre knows the order by its number only.
+        DepositJournal::Close(o.key, "no order number");
+        Log("order " + o.key + " closed: its launch was never answered");
+        continue;
+      }
+      auto req = std::make_shared<NetWorkPayC::QueryOrderRequest>(o.order_no, [o, done](const std::string& text) {
+        *done = true;
+        const auto r = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
+        if (!r.IsFailed() && r.data.status == NetWorkPayC::PaySuccess) {
+          if (DepositJournal::Credit(o.key, o.commodity)) Log("order " + o.key + " was paid: credited now");
+        } else if (!r.IsFailed() && DepositFlow::IsFinalState(r.data.status)) {
+          DepositJournal::Close(o.key, "status " + std::to_string(r.data.status));
+        } else {
+          Expire(o);
+        }
+      });
+      req->OnNoAnswer = [done] { *done = true; };
+      // One query at a time per path: wait for a checkout's own query to finish first.
+      co_await gf::Until([&] { return !NetWorkPayC::PayCenterManager::uniqueAPIs.count(req->api); });
+      if (DepositJournal::active.count(o.key)) continue;
+      req->Get();
+    } else if (o.path == DepositJournal::PathGameServer) {
+      auto req = std::make_shared<NetWork::ChargeWebviewCommitRequest>(
+          o.order_id, "", "", [o, done](const NetWork::Response& r) {
+            *done = true;
+            const auto* answer = r.As<NetWork::ChargeWebviewCommitResponse>();
+            if (r.code == NetWork::HttpRespCode::Succ && answer && answer->data.status == NetWorkPayC::PaySuccess) {
+              if (DepositJournal::Credit(o.key, o.commodity)) Log("order " + o.key + " was paid: credited now");
+            } else if (r.code == NetWork::HttpRespCode::Succ && answer && DepositFlow::IsFinalState(answer->data.status)) {
+              DepositJournal::Close(o.key, "status " + std::to_string(answer->data.status));
+            } else {
+              Expire(o);
+            }
+          });
+      co_await gf::Until([&] { return !NetWork::HttpManager::uniqueAPIs.count(req->api); });
+      if (DepositJournal::active.count(o.key)) continue;
+      NetWork::HttpManager::Post(req);
+      // The game-server client always answers its handler once its attempts are over.
+      if (!NetWork::HttpManager::Instance) *done = true;
+    } else {
+      continue;
+    }
+    if (!NetWorkPayC::PayCenterManager::Instance && o.path == DepositJournal::PathPayCentre) *done = true;
+    // A path whose answer is swallowed (some game-server codes) must not hold the round forever.
+    const double deadline = gf::Time::realtimeSinceStartup + 900;
+    co_await gf::Until([done, deadline] { return *done || gf::Time::realtimeSinceStartup > deadline; });
+  }
+  running_ = false;
+}

@@ -1,0 +1,250 @@
+// The home screen's shop, its flags and the sponsor-break reward, the panel fit table and the
+// settings switches, driven through the pointer as a player would.
+#include <functional>
+#include <vector>
+
+#include "engine/render/canvas_space.hpp"
+#include "engine/ui/ui.hpp"
+#include "frontend/audio_switch.hpp"
+#include "frontend/frontend_scenes.hpp"
+#include "frontend/home_scene.hpp"
+#include "frontend/settings_panel.hpp"
+#include "level/nortify_panel.hpp"
+#include "level/number_text.hpp"
+#include "platform/system/system_services.hpp"
+#include "services/services_fixture.hpp"
+
+namespace {
+
+class HomeShopTest : public ServicesFixture {
+ protected:
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    gf::Screen::width = 540;
+    gf::Screen::height = 960;
+    gf::World::Get().pollInput = [this] {
+      gf::Input::BeginFrame();
+      auto events = std::move(queued_);
+      queued_.clear();
+      for (auto& e : events) e();
+    };
+    RegisterFrontendScenes();
+  }
+  void TearDown() override {
+    gf::World::Get().pollInput = nullptr;
+    gf::Input::Reset();
+    ServicesFixture::TearDown();
+  }
+  // The game's objects and the home screen, settled.
+  void OpenHome() {
+    MakeGame();
+    gf::World::Get().LoadSceneNow("HomeScene");
+    RunFor(1.5);
+    ASSERT_NE(HomePopup::Live(), nullptr);
+  }
+  void Tap(const char* operation) {
+    gf::ui::Button* b = nullptr;
+    for (auto* c : gf::GameObject::Find("Home")->GetComponentsInChildren<gf::ui::Button>())
+      if (c->action == operation) b = c;
+    if (!b)
+      if (gf::GameObject* o = gf::GameObject::Find("SettingsPanel"))
+        for (auto* c : o->GetComponentsInChildren<gf::ui::Button>())
+          if (c->action == operation) b = c;
+    ASSERT_NE(b, nullptr) << operation;
+    gf::Rect r = b->rect();
+    gf::Vec2 s = gf::CanvasSpace::CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
+    queued_.push_back([s] { gf::Input::PointerPress(s); });
+    Frames(1);
+    queued_.push_back([s] { gf::Input::PointerRelease(s); });
+    Frames(1);
+  }
+  static HomePopup* Popup() { return HomePopup::Live(); }
+  std::vector<std::function<void()>> queued_;
+};
+
+TEST_F(HomeShopTest, TwoQuickTapsOpenTheShopOnceAndAfterClosingItOpensAgain) {
+  OpenHome();
+  Tap("ClickedShop");
+  RunFor(0.2);
+  EXPECT_TRUE(Popup()->isClickedShop);
+  EXPECT_EQ(gf::UiState::TopPanel(), "ShopPanel");
+  EXPECT_EQ(HomePopup::buyIAP, 1);
+  gf::Animator* shop = Popup()->_shopAnimator;
+  ASSERT_EQ(shop->currentState(), "On");
+  const float openFor = shop->stateTime();
+  // The second tap lands on the open shop's backdrop: it must not start the opening again.
+  Popup()->ClickedShop();
+  RunFor(0.2);
+  EXPECT_EQ(shop->currentState(), "On");
+  EXPECT_GT(shop->stateTime(), openFor + 0.15f) << "the opening was not started over";
+  Tap("ClickedCloseShop");
+  RunFor(0.4);
+  EXPECT_FALSE(Popup()->isClickedShop);
+  EXPECT_EQ(HomePopup::buyIAP, 0);
+  EXPECT_EQ(gf::UiState::TopPanel(), "");
+  Tap("ClickedShop");
+  RunFor(0.2);
+  EXPECT_EQ(gf::UiState::TopPanel(), "ShopPanel");
+}
+
+TEST_F(HomeShopTest, TheShopShowsSevenPricesAndTheWalletOnTheShopAndTheHomeScreen) {
+  OpenHome();
+  const std::vector<std::string> want{"$5", "$10", "$20", "$50", "$100", "$200", "$500"};
+  ASSERT_EQ(Popup()->prices.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(Popup()->prices[i]->text, want[i]);
+  auto* homeGems = gf::GameObject::Find("HomeGems")->GetComponent<gf::ui::Text>();
+  EXPECT_EQ(homeGems->text, "100");
+  DataManager::Instance->AddCoins(1234);
+  Frames(1);
+  EXPECT_EQ(homeGems->text, FormatN0(1334));
+  Tap("ClickedShop");
+  RunFor(0.2);
+  EXPECT_EQ(Popup()->_coinTxtShop->text, FormatN0(1334));
+}
+
+TEST_F(HomeShopTest, ACompletedBreakFromTheShopAddsTenGemsWithTheNoticeAndClearsBuyIAP) {
+  OpenHome();
+  Tap("ClickedShop");
+  RunFor(0.2);
+  ASSERT_TRUE(Popup()->AdsBtn->interactable) << "an advertisement is ready";
+  const int before = Gems();
+  Tap("ClickedVideoAds");
+  ASSERT_TRUE(services->IsShowingAd());
+  EXPECT_EQ(HomePopup::isWatchAds, 1);
+  audio->Forget();
+  services->FinishRewarded(true);
+  EXPECT_EQ(Gems(), before + 10);
+  EXPECT_EQ(HomePopup::isWatchAds, 0);
+  EXPECT_EQ(HomePopup::buyIAP, 0) << "even though the shop is still open";
+  EXPECT_TRUE(Popup()->isClickedShop);
+  EXPECT_EQ(gf::UiState::lastNotice(), "You have received  <color=purple>10</color>  Gems");
+  EXPECT_EQ(NortifyPanel::Instance->text(), gf::UiState::lastNotice());
+  EXPECT_EQ(Popup()->_coinTxtShop->text, FormatN0(before + 10));
+  ASSERT_FALSE(audio->effectsPlayed().empty());
+  EXPECT_EQ(audio->effectsPlayed().front().clip, "CallBackSuccess");
+
+  // Skipped: nothing.
+  services->LoadRewardedVideo();
+  Tap("ClickedVideoAds");
+  services->FinishRewarded(false);
+  EXPECT_EQ(Gems(), before + 10);
+}
+
+TEST_F(HomeShopTest, AChargeWhileTheHomeShopIsOpenRefreshesItsCountAndShowsTheNotice) {
+  OpenHome();
+  Tap("ClickedShop");
+  RunFor(0.2);
+  Tap("IAP_Buy5_4999Coins");
+  EXPECT_EQ(DepositInfoUI::Instance->commodity.productId, "Package4999Gems");
+  const int before = Gems();
+  FunctionDefine::Instance->OnChargeSucc(DepositInfoUI::Instance->commodity);
+  EXPECT_EQ(Gems(), before + 10000);
+  EXPECT_EQ(Popup()->_coinTxtShop->text, FormatN0(before + 10000));
+  EXPECT_EQ(gf::UiState::lastNotice(), "You have received  <color=purple>10000</color>  Gems");
+  EXPECT_EQ(HomePopup::buyIAP, 0);
+}
+
+TEST_F(HomeShopTest, PanelsFitTheScreenShape) {
+  EXPECT_EQ(HomePopup::AspectOf(200, 433), 216);  // 216.5 rounds to the even 216
+  EXPECT_EQ(HomePopup::AspectOf(200, 435), 218);  // 217.5 rounds to the even 218
+  struct Row {
+    int w, h;
+    float login2, login1, login1Z, shop;
+  };
+  const Row rows[] = {{200, 433, 0.75f, 0.75f, 0.75f, 0.95f}, {1000, 1600, 0.72f, 0.72f, 0.72f, 1},
+                      {100, 245, 0.7f, 0.7f, 0.3f, 0.91f},    {100, 244, 0.7f, 0.7f, 0.3f, 0.91f},
+                      {100, 222, 0.73f, 0.73f, 0.73f, 0.94f}, {100, 217, 0.75f, 0.75f, 0.75f, 0.96f},
+                      {100, 211, 0.78f, 0.78f, 0.78f, 0.98f}, {100, 206, 0.78f, 0.78f, 0.78f, 1},
+                      {100, 208, 0.78f, 0.78f, 0.78f, 1},     {100, 200, 0.8f, 0.8f, 0.8f, 1},
+                      {100, 189, 0.85f, 0.85f, 0.85f, 1},     {540, 960, 0.9f, 0.9f, 0.9f, 1},
+                      {100, 167, 0.95f, 0.95f, 0.95f, 1},     {100, 150, 0.95f, 0.95f, 0.95f, 1},
+                      {100, 143, 0.95f, 0.95f, 0.95f, 1},     {100, 133, 0.95f, 0.95f, 0.95f, 1}};
+  for (const Row& r : rows) {
+    const auto fit = HomePopup::FitFor(HomePopup::AspectOf(r.w, r.h));
+    EXPECT_FLOAT_EQ(fit.login2, r.login2) << r.w << "x" << r.h;
+    EXPECT_FLOAT_EQ(fit.login1, r.login1) << r.w << "x" << r.h;
+    EXPECT_FLOAT_EQ(fit.login1Z, r.login1Z) << r.w << "x" << r.h;
+    EXPECT_FLOAT_EQ(fit.shop, r.shop) << r.w << "x" << r.h;
+  }
+  gf::Screen::width = 200;
+  gf::Screen::height = 433;
+  OpenHome();
+  EXPECT_FLOAT_EQ(Popup()->_popupShop->localScale.x, 0.95f);
+  EXPECT_FLOAT_EQ(Popup()->_popupLogin1->localScale.x, 0.75f);
+}
+
+TEST_F(HomeShopTest, TheMusicSwitchPressedTwiceComesBackAndTheSoundSwitchSetsTheVolumeAtOnce) {
+  OpenHome();
+  Tap("ClickedSettings");
+  RunFor(0.4);
+  EXPECT_EQ(gf::UiState::TopPanel(), "SettingsPanel");
+  auto* panel = gf::GameObject::Find("SettingsPanel")->GetComponent<ButtonActionController>();
+  auto* musicButton = gf::GameObject::Find("SettingsPanel")->FindChild("Card/Music")->GetComponent<gf::ui::Button>();
+  ASSERT_EQ(gf::PlayerPrefs::GetInt("MUSIC"), 1);
+  const std::string firstPicture = musicButton->sprite;
+  Tap("ButtonMusicClicked");
+  EXPECT_EQ(gf::PlayerPrefs::GetInt("MUSIC"), 0);
+  EXPECT_EQ(MusicController::Music->audiosource.volume(), 0.f);
+  EXPECT_EQ(musicButton->sprite, "art/buttons/music_off");
+  Tap("ButtonMusicClicked");
+  EXPECT_EQ(gf::PlayerPrefs::GetInt("MUSIC"), 1);
+  EXPECT_EQ(MusicController::Music->audiosource.volume(), 1.f);
+  EXPECT_EQ(musicButton->sprite, firstPicture);
+  EXPECT_EQ(panel->musicPicture(), firstPicture);
+  Tap("ButtonBackgroundMusicClicked");
+  EXPECT_EQ(gf::PlayerPrefs::GetInt("SOUND"), 0);
+  EXPECT_EQ(SoundController::Sound->audiosource.volume(), 0.f);
+  EXPECT_EQ(MusicController::Music->audiosource.volume(), 1.f) << "the music plays on";
+  Tap("ClickedCloseSettings");
+  EXPECT_EQ(gf::UiState::TopPanel(), "");
+}
+
+TEST_F(HomeShopTest, SharingWithoutAPictureGivesANoticeAndEmptyLinksOpenNothing) {
+  OpenHome();
+  services->screenshotPath = "";
+  audio->Forget();
+  Tap("ShareBtn");
+  Frames(3);
+  EXPECT_NE(gf::UiState::lastNotice().find("could not be saved"), std::string::npos);
+  ASSERT_FALSE(audio->effectsPlayed().empty());
+  EXPECT_EQ(audio->effectsPlayed().front().clip, "CameraSound") << "the share button plays the camera, not the click";
+  Tap("ClickedMoreGame");
+  RunFor(0.2);
+  EXPECT_TRUE(services->openedLinks.empty()) << "the empty link opens nothing";
+}
+
+// Records what the game asks the system to open instead of opening it.
+class RecordingSystem : public gf::SystemServices {
+ public:
+  std::vector<std::string>* opened;
+  explicit RecordingSystem(std::vector<std::string>* o) : opened(o) {}
+  bool OpenURL(const std::string& a) override {
+    if (a.empty()) return false;
+    opened->push_back(a);
+    return true;
+  }
+  bool SetClipboardText(const std::string&) override { return true; }
+  std::string GetClipboardText() override { return ""; }
+  void Quit() override {}
+  bool quitRequested() const override { return false; }
+  std::string appVersion() const override { return "1"; }
+  std::string engineVersion() const override { return "1"; }
+  std::string platformName() const override { return "Linux"; }
+  std::string deviceModel() const override { return "test"; }
+  std::string operatingSystem() const override { return "test"; }
+  std::string systemLanguage() const override { return "English"; }
+};
+
+TEST_F(HomeShopTest, TheSupportMailButtonOpensTheSupportMail) {
+  std::vector<std::string> opened;
+  gf::System::Install(std::make_unique<RecordingSystem>(&opened));
+  OpenHome();
+  Tap("ClickedSettings");
+  RunFor(0.5);
+  Tap("SendEmail");
+  gf::System::Install(nullptr);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("mailto:", 0), 0u) << opened[0];
+}
+
+}  // namespace
