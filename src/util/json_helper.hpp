@@ -53,6 +53,12 @@ T Get(const J& j) {
         throw ::nlohmann::detail::out_of_range::create(406, "number out of range", &j);
       return static_cast<T>(i);
     }
+    if (j.is_number_float()) {
+      const double d = j.template get<double>();
+      if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+            d <= static_cast<double>(std::numeric_limits<T>::max())))
+        throw ::nlohmann::detail::out_of_range::create(406, "number out of range", &j);
+    }
     throw ::nlohmann::detail::type_error::create(302, "expected a whole number", &j);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!j.is_number()) throw ::nlohmann::detail::type_error::create(302, "expected a number", &j);
