@@ -55,8 +55,8 @@ T Get(const J& j) {
     }
     if (j.is_number_float()) {
       const double d = j.template get<double>();
-      if (!std::isfinite(d) || d < static_cast<double>(std::numeric_limits<T>::min()) ||
-          d > static_cast<double>(std::numeric_limits<T>::max()))
+      if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+            d <= static_cast<double>(std::numeric_limits<T>::max())))
         throw ::nlohmann::detail::out_of_range::create(406, "number out of range", &j);
     }
     throw ::nlohmann::detail::type_error::create(302, "expected a whole number", &j);
