@@ -489,7 +489,17 @@ bool SdlRenderer::ToScreenTexture() {
 
 bool SdlRenderer::DrawDamage(int changed, const SDL_Rect& damage) {
   if (!ToScreenTexture()) return false;
-  Run(rec_, 0, rec_.commands.size(), &damage);
+  size_t from = 0;
+  if (layerLength_ > 0) {
+    // What lies under the changes and holds still is in the cached layer already.
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_RenderCopy(r_, layer_, &damage, &damage);
+    ++stats_.draws;
+    stats_.pixels += double(damage.w) * damage.h;
+    stats_.layerCached = true;
+    from = layerLength_;
+  }
+  Run(rec_, from, rec_.commands.size(), &damage);
   SDL_SetRenderTarget(r_, nullptr);
   SDL_RenderCopy(r_, screen_, nullptr, nullptr);
   ++stats_.draws;
