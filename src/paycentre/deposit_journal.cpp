@@ -15,10 +15,13 @@ std::vector<DepositOrder> DepositJournal::Load() {
   try {
     return JsonHelper::ToObject<std::vector<DepositOrder>>(text);
   } catch (const std::exception& e) {
-    // Kept as it is: a journal that cannot be read must not be overwritten with an empty one.
-    DebugLog::LogError(std::string(DebugLog::DepositError) + "the order journal cannot be read: " + e.what() +
-                       DebugLog::End);
-    throw;
+    // Kept aside rather than lost, and a fresh journal goes on, so payments are still credited.
+    const std::string aside = std::string(StoreKey) + ".damaged." + std::to_string(Now());
+    gf::PlayerPrefs::SetString(aside, text);
+    gf::PlayerPrefs::SetString(StoreKey, "[]");
+    DebugLog::LogError(std::string(DebugLog::DepositError) + "the order journal could not be read (" + e.what() +
+                       "); kept as " + aside + " and started afresh" + DebugLog::End);
+    return {};
   }
 }
 

@@ -1,12 +1,15 @@
-// Crash trials: a game that wins levels and spends and earns gems is killed at every write and
-// sync of its store in turn; after each kill the store must open with every acknowledged change
-// in it, no win torn from its gems or its unlock, and nothing credited twice.
+// Crash trials: a game that wins levels, spends and earns gems and buys gem packages (its orders
+// written to the deposit journal, then credited as a paid answer would) is killed at every write
+// and sync of its store in turn; after each kill the store must open with every acknowledged
+// change in it, no win torn from its gems or its unlock, and no order credited twice, however
+// often recovery asks again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "level/level_fixture.hpp"
+#include "paycentre/deposit_journal.hpp"
+#include "paycentre/function_define.hpp"
 #include "progress/player_data_serializer.hpp"
 #include "support/fault_vfs.hpp"
 
@@ -22,16 +27,20 @@ using gf::PlayerPrefs;
 
 namespace {
 
-// What the store should hold after a step: the balance and the levels won.
+// What the store should hold after a step: the balance, the levels won, and the journal's
+// orders still open and those credited (by level number).
 struct State {
   int coins = 0;
-  std::set<int> won;
+  std::set<int> won, open, credited;
   bool operator==(const State&) const = default;
 };
 
 std::string Line(char tag, const State& s) {
   std::string out = std::string(1, tag) + " " + std::to_string(s.coins);
-  for (int l : s.won) out += " " + std::to_string(l);
+  for (const auto* set : {&s.won, &s.open, &s.credited}) {
+    out += " |";
+    for (int l : *set) out += " " + std::to_string(l);
+  }
   return out + "\n";
 }
 
@@ -39,8 +48,40 @@ State Parse(const std::string& line) {
   std::istringstream in(line.substr(2));
   State s;
   in >> s.coins;
-  for (int l; in >> l;) s.won.insert(l);
+  std::set<int>* sets[] = {&s.won, &s.open, &s.credited};
+  int at = -1;
+  for (std::string w; in >> w;) {
+    if (w == "|") ++at;
+    else if (at >= 0) sets[at]->insert(std::stoi(w));
+  }
   return s;
+}
+
+constexpr int kPackageGems = 99;
+
+NetWork::Commodity Package() {
+  NetWork::Commodity c;
+  c.id = 2;
+  c.productId = "Package99Gems";
+  c.amount = 1.99;
+  c.extra_items = std::map<std::string, double>{{"2", double(kPackageGems)}};
+  return c;
+}
+
+std::string OrderKey(int level) { return "order-" + std::to_string(level); }
+
+// The services facade's part of a purchase: the package's gems into the wallet, inside the
+// journal's crediting commit.
+FunctionDefine* Shop() {
+  if (FunctionDefine::Instance) return FunctionDefine::Instance;
+  auto* fd = gf::GameObject::Create("FunctionDefine")->AddComponent<FunctionDefine>();
+  gf::World::Get().RunFrame(1.0 / 60);
+  static int owner;
+  FunctionDefine::Instance->chargeSuccessCallBackParams1.Add(&owner, [](const NetWork::Commodity& c) {
+    if (DataManager::Instance) DataManager::Instance->AddCoins(static_cast<int>(c.RewardDiamond()));
+    else PlayerPrefs::SetInt("CoinInGame", PlayerPrefs::GetInt("CoinInGame", 100) + static_cast<int>(c.RewardDiamond()));
+  });
+  return fd;
 }
 
 class CrashTrials : public LevelScene {
@@ -77,6 +118,23 @@ class CrashTrials : public LevelScene {
       MapLoader::score = 40000;
       MapLoader::time = 1.5f;
       menu->Win();
+      say('A');
+      // A package bought: the order written down before its page opens, then credited.
+      s.open.insert(level);
+      say('P');
+      DepositOrder order;
+      order.key = order.app_order_id = OrderKey(level);
+      order.path = DepositJournal::PathPayCentre;
+      order.channel = "paypal";
+      order.commodity = Package();
+      DepositJournal::Open(order);
+      say('A');
+      s.open.erase(level);
+      s.credited.insert(level);
+      s.coins += kPackageGems;
+      say('P');
+      Shop();
+      if (!DepositJournal::Credit(OrderKey(level), Package())) _exit(4);
       say('A');
       PanelOf<WinUI>("WinUI")->ClickedNextBtn();
       Frames(1);
@@ -141,6 +199,12 @@ class CrashTrials : public LevelScene {
       if (e.path().filename().string().find(".damaged-") != std::string::npos) trouble += "store moved aside; ";
     State s;
     s.coins = PlayerPrefs::GetInt("CoinInGame", 100);
+    for (const auto& o : DepositJournal::All()) {
+      const int level = std::stoi(o.key.substr(o.key.find('-') + 1));
+      if (o.state == "open") s.open.insert(level);
+      else if (o.state == "credited") s.credited.insert(level);
+      else trouble += "order " + o.key + " closed; ";
+    }
     PlayerDataSerializer r;
     const auto maps = r.LoadPref();
     for (size_t i = 0; i < maps.size(); ++i) {
@@ -151,6 +215,21 @@ class CrashTrials : public LevelScene {
     }
     PlayerPrefs::Close();
     return s;
+  }
+
+  // The next start's recovery, told by the pay centre that every order was paid: each open
+  // order is credited once, a credited one never again. Returns the balance it leaves.
+  int Recover(std::string& trouble) {
+    if (!PlayerPrefs::Open((dir / "settings.db").string())) trouble += "the store did not open; ";
+    Shop();
+    for (int round = 0; round < 2; ++round)
+      for (const auto& o : DepositJournal::All()) {
+        const bool credited = DepositJournal::Credit(o.key, o.commodity);
+        if (credited != (round == 0 && o.state == "open")) trouble += "order " + o.key + " credited wrongly; ";
+      }
+    const int coins = PlayerPrefs::GetInt("CoinInGame", 100);
+    PlayerPrefs::Close();
+    return coins;
   }
 
   void Wipe() {
@@ -164,7 +243,7 @@ TEST_F(CrashTrials, AKillAtAnyWriteLosesNothingAcknowledgedAndTearsNoWin) {
   // A run to the end counts the writes and syncs there are to kill at.
   long writes = 0;
   auto [all, none] = RunChild(0, &writes);
-  ASSERT_EQ(all.size(), 1u + 3u * kLevels);
+  ASSERT_EQ(all.size(), 1u + 5u * kLevels);
   ASSERT_GT(writes, 3L * kLevels);
   std::string trouble;
   EXPECT_EQ(OnDisk(trouble), all.back());
@@ -176,7 +255,7 @@ TEST_F(CrashTrials, AKillAtAnyWriteLosesNothingAcknowledgedAndTearsNoWin) {
     Wipe();
     auto [acked, pending] = RunChild(at);
     // Killed while the first launch wrote its defaults: nothing was acknowledged yet.
-    if (acked.empty()) acked.push_back(State{100, {}});
+    if (acked.empty()) acked.push_back(State{100, {}, {}, {}});
     trouble.clear();
     const State disk = OnDisk(trouble);
     EXPECT_EQ(trouble, "");
@@ -186,6 +265,10 @@ TEST_F(CrashTrials, AKillAtAnyWriteLosesNothingAcknowledgedAndTearsNoWin) {
     const bool asPending = pending && disk == *pending;
     EXPECT_TRUE(asAcked || asPending) << Line('D', disk) << Line('A', acked.back())
                                       << (pending ? Line('P', *pending) : "");
+    // Recovery credits what was paid but not credited, exactly once.
+    const int recovered = Recover(trouble);
+    EXPECT_EQ(trouble, "");
+    EXPECT_EQ(recovered, disk.coins + kPackageGems * static_cast<int>(disk.open.size()));
     ++killed;
     inFlight += asPending ? 1 : 0;
   }
