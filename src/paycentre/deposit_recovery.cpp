@@ -1,5 +1,7 @@
 #include "paycentre/deposit_recovery.hpp"
 
+#include <vector>
+
 #include "gameserver/charge_messages.hpp"
 #include "gameserver/http_manager.hpp"
 #include "paycentre/deposit_flow.hpp"
@@ -34,7 +36,8 @@ void Expire(const DepositOrder& o) {
 
 gf::Routine DepositRecovery::Round() {
   ++rounds_;
-  for (const DepositOrder& o : DepositJournal::OpenOrders()) {
+  const std::vector<DepositOrder> orders = DepositJournal::OpenOrders();
+  for (const DepositOrder& o : orders) {
     if (DepositJournal::active.count(o.key)) continue;  // a checkout of this run has it
     auto done = std::make_shared<bool>(false);
     if (o.path == DepositJournal::PathPayCentre) {
@@ -84,7 +87,10 @@ gf::Routine DepositRecovery::Round() {
     if (!NetWorkPayC::PayCenterManager::Instance && o.path == DepositJournal::PathPayCentre) *done = true;
     // A path whose answer is swallowed (some game-server codes) must not hold the round forever.
     const double deadline = gf::Time::realtimeSinceStartup + 900;
-    co_await gf::Until([done, deadline] { return *done || gf::Time::realtimeSinceStartup > deadline; });
+    // The wait holds a plain pointer: done lives in this frame across it, and g++ 12 destroys a
+    // co_await operand's by-value captures twice.
+    const bool* answered = done.get();
+    co_await gf::Until([answered, deadline] { return *answered || gf::Time::realtimeSinceStartup > deadline; });
   }
   running_ = false;
 }

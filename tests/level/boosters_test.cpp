@@ -19,7 +19,7 @@
 
 namespace {
 
-using Handler = void (Menu::*)();
+using Handler = void (*)(Menu&);  // a plain function: g++ 12 UBSan misreads calls through member pointers
 
 class Boosters : public LevelScene {
  protected:
@@ -65,12 +65,12 @@ struct Buy {
   Handler handler;
   int* flag;  // nullptr: acts at once
 };
-const Buy kBuys[] = {{1, &Menu::ClickedIsGodLightingItem, &Menu::isGodLighting},
-                     {2, &Menu::ClickedIsBoomItem, &Menu::isBoom},
-                     {3, &Menu::ClickedIsRowlightingItem, &Menu::isRowLighting},
-                     {4, &Menu::ClickedIsColumnlightingItem, &Menu::isColumnLighting},
-                     {5, &Menu::ClickedIsTimeBonuslightingItem, nullptr},
-                     {6, &Menu::ClickedIsFreezeTimeItem, nullptr}};
+const Buy kBuys[] = {{1, [](Menu& m) { m.ClickedIsGodLightingItem(); }, &Menu::isGodLighting},
+                     {2, [](Menu& m) { m.ClickedIsBoomItem(); }, &Menu::isBoom},
+                     {3, [](Menu& m) { m.ClickedIsRowlightingItem(); }, &Menu::isRowLighting},
+                     {4, [](Menu& m) { m.ClickedIsColumnlightingItem(); }, &Menu::isColumnLighting},
+                     {5, [](Menu& m) { m.ClickedIsTimeBonuslightingItem(); }, nullptr},
+                     {6, [](Menu& m) { m.ClickedIsFreezeTimeItem(); }, nullptr}};
 
 TEST_F(Boosters, ExactlyThePriceBuysAndLeavesNothingOneGemLessOpensTheShop) {
   for (const Buy& b : kBuys) {
@@ -79,7 +79,7 @@ TEST_F(Boosters, ExactlyThePriceBuysAndLeavesNothingOneGemLessOpensTheShop) {
     const int price = menu->PriceOf(b.j);
     ASSERT_GT(price, 0);
     SetCoins(price - 1);
-    (menu->*b.handler)();
+    b.handler(*menu);
     EXPECT_EQ(Coins(), price - 1);
     EXPECT_TRUE(ShopShown());
     if (b.flag) {
@@ -91,7 +91,7 @@ TEST_F(Boosters, ExactlyThePriceBuysAndLeavesNothingOneGemLessOpensTheShop) {
     EXPECT_TRUE(Menu::isRun);
 
     SetCoins(price);
-    (menu->*b.handler)();
+    b.handler(*menu);
     EXPECT_EQ(Coins(), 0);
     EXPECT_FALSE(ShopShown());
     if (b.flag) {

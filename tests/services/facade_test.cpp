@@ -197,9 +197,11 @@ TEST_F(FacadeTest, ASecondFacadeGoesAndTheLevelShopGetsItsRewardOnce) {
   MakeGame();
   auto* first = AllServicesControls::Instance;
   AllServicesControls* copy = gf::GameObject::Create("Copy")->AddComponent<AllServicesControls>();
+  EXPECT_TRUE(copy->isDuplicate());
+  gf::Weak<gf::GameObject> copyObject = copy->gameObject();
   Frames(1);
   EXPECT_EQ(AllServicesControls::Instance, first);
-  EXPECT_TRUE(copy->isDuplicate());
+  EXPECT_FALSE(copyObject) << "the copy destroys itself";
   EXPECT_EQ(FunctionDefine::Instance->chargeSuccessCallBackParams1.size(), 1u);
 
   int rewards = 0;

@@ -48,11 +48,13 @@ void ScriptedWebView::RunPending() {
 
 void ScriptedWebView::Navigate(const std::string& url, int status) {
   ++navigating_;
-  pending_.push_back([this, url, status] {
+  pending_.push_back([this, url, status, shared = shared_] {
     --navigating_;
     url_ = url;
     if (history_.empty() || history_.back() != url) history_.push_back(url);
     if (onPageStarted) onPageStarted(url);
+    // The page-started handler may have destroyed this view.
+    if (std::find(shared->views.begin(), shared->views.end(), this) == shared->views.end()) return;
     if (onPageFinished) onPageFinished(status, url);
   });
 }
