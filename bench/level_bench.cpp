@@ -7,7 +7,11 @@
 
 #include "board/map_loader.hpp"
 #include "engine/engine.hpp"
+#include "level/freeze_particles.hpp"
+#include "level/level_scenes.hpp"
 #include "level/menu.hpp"
+#include "level/result_panels.hpp"
+#include "progress/data_manager.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/player_data_serializer.hpp"
 
@@ -68,5 +72,44 @@ void BM_TopPanelFrame(benchmark::State& state) {
   gf::World::Get().Clear();
 }
 BENCHMARK(BM_TopPanelFrame);
+
+// One frame of the level's part of the play scene while boosters run: a freeze with its snow
+// and icy sky, and an armed booster's announcement bought again as soon as it ends.
+void BM_BoosterFrame(benchmark::State& state) {
+  auto path = std::filesystem::temp_directory_path() / ("gemfall_booster_bench_" + std::to_string(::getpid()) + ".db");
+  gf::PlayerPrefs::Open(path.string());
+  gf::World::Get().Clear();
+  gf::Time::Reset();
+  auto& world = gf::World::Get();
+  world.RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
+  RegisterLevelScenes();
+  MapLoader::Mode = 1;
+  MapLoader::MapPlayer = Player{3, "1-03", true, 0, 0};
+  MapLoader::time = MapLoader::TIMEPLAYER = 1e6f;
+  world.LoadSceneNow(GlobalConsts::SCENE_PLAY);
+  for (int i = 0; i < 360; ++i) world.RunFrame(1.0 / 60);
+  Menu* menu = Menu::Find();
+  DataManager::Instance->AddCoins(100000000);
+  auto* fx = menu->particleFreeSpin->GetComponent<FreezeParticles>();
+  double flakes = 0;
+  int64_t frame = 0;
+  for (auto _ : state) {
+    // A purchase writes the wallet through to the store: one every 2.3 s, as fast as a player.
+    if (Menu::isUsedFreeze == 0) menu->ClickedIsFreezeTimeItem();
+    if (++frame % 138 == 0) {
+      Menu::isBoom = 0;
+      menu->CheckForActiveAllItem();
+      menu->ClickedIsBoomItem();
+    }
+    world.RunFrame(1.0 / 60);
+    flakes += fx->flakes();
+  }
+  state.counters["flakes"] = flakes / static_cast<double>(state.iterations());
+  world.Clear();
+  DataManager::Instance = nullptr;
+  gf::PlayerPrefs::Close();
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_BoosterFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

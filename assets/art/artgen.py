@@ -386,6 +386,9 @@ def banners():
     defs = letters_defs() + lin("rb", [(0, "#c25be0", 1), (1, "#5b1f8a", 1)])
     svg("banners/no_moves.svg", ribbon(512, 160, "rb") + word("NO MOVES", 256, 46, 52, "gold", width=9), 512, 160, defs)
     svg("banners/level.svg", ribbon(512, 160, "rb") + word("LEVEL", 256, 46, 52, "gold", width=9), 512, 160, defs)
+    # a booster's announcement: the game writes the booster's name over it
+    defs = lin("cb", [(0, "#4f8dff", 1), (1, "#1b2a8c", 1)])
+    svg("banners/caption.svg", ribbon(512, 160, "cb"), 512, 160, defs)
 
 
 def effects():
@@ -423,6 +426,32 @@ def effects():
         pts = regular(4, 12 if i % 2 else 8, cx=cx, cy=cy, start=i * 45 + 22.5, inner=4)
         body += f'<path d="{rounded_poly(pts, 1)}" fill="#ffffff" stroke="{OUTLINE}" stroke-width="2" stroke-opacity="0.5"/>\n'
     svg("effects/clear_burst.svg", body, defs=defs)
+    # a chosen booster: a dashed gold ring that turns, over a soft cyan glow
+    defs = lin("br", [(0, "#fff4b8", 1), (0.5, "#ffc83d", 1), (1, "#c77d00", 1)])
+    ring = f'<circle cx="64" cy="64" r="56" fill="none" stroke="{OUTLINE}" stroke-width="12"/>\n'
+    ring += '<circle cx="64" cy="64" r="56" fill="none" stroke="url(#br)" stroke-width="7"/>\n'
+    for i in range(8):
+        a = math.radians(i * 45)
+        cx, cy = 64 + 56 * math.cos(a), 64 + 56 * math.sin(a)
+        ring += f'<circle cx="{f(cx)}" cy="{f(cy)}" r="7" fill="#ffffff" stroke="{OUTLINE}" stroke-width="3"/>\n'
+    svg("effects/booster_ring.svg", ring, defs=defs)
+    defs = rad("bg", [(0, "#ffffff", 0.95), (0.4, "#8ff0ff", 0.7), (1, "#2fb8ff", 0)])
+    svg("effects/booster_glow.svg", '<circle cx="64" cy="64" r="64" fill="url(#bg)"/>\n', defs=defs)
+    # a snow crystal of the freeze
+    defs = rad("sf", [(0, "#ffffff", 1), (1, "#bfefff", 0.9)])
+    arms = ""
+    for i in range(6):
+        a = math.radians(i * 60 - 90)
+        x2, y2 = 64 + 54 * math.cos(a), 64 + 54 * math.sin(a)
+        arms += f'M64 64 L{f(x2)} {f(y2)} '
+        for d, t in ((30, 14), (44, 10)):
+            bx, by = 64 + d * math.cos(a), 64 + d * math.sin(a)
+            for side in (-1, 1):
+                b = a + side * math.radians(50)
+                arms += f'M{f(bx)} {f(by)} L{f(bx + t * math.cos(b))} {f(by + t * math.sin(b))} '
+    flake = f'<path d="{arms}" fill="none" stroke="#2f7bbf" stroke-width="12" stroke-linecap="round"/>\n'
+    flake += f'<path d="{arms}" fill="none" stroke="url(#sf)" stroke-width="6" stroke-linecap="round"/>\n'
+    svg("effects/snowflake.svg", flake, defs=defs)
     # the star flying to the star jewel
     defs = gem_grad("s", *GOLD) + rad("t", [(0, "#fff4b8", 0.8), (1, "#ffc83d", 0)])
     star = rounded_poly(regular(5, 40, cy=68, inner=18), 3)

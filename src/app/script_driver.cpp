@@ -23,6 +23,7 @@ namespace {
 
 constexpr double kTapPatience = 5.0;   // seconds a tap waits for its control
 constexpr double kUntilDefault = 10.0;
+constexpr int kStillFrames = 6;        // frames a control stands still before a tap presses it
 
 bool ParseDouble(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -268,6 +269,8 @@ struct ScriptDriver::State {
   double startedAt = 0;    // script clock when it began
   gf::Vec2 point;          // where a tap or drag holds the pointer
   bool seen = false;       // a tap's control was found on an earlier frame, at point
+  int stillFrames = 0;     // frames it has stood at point
+  bool pressed = false, released = false;
   std::vector<std::string> chars;
   std::optional<std::string> screenshotRequest;
   std::optional<bool> screenshotResult;
@@ -320,9 +323,11 @@ bool ScriptDriver::Step(const ScriptLine& l) {
     return elapsed + 1e-6 >= d;
   }
   if (l.verb == "tap" || l.verb == "cell") {
-    if (frame > 0 && s.lastWhy.empty()) {  // pressed last frame: let go where it was pressed
+    if (s.released) return true;  // the frame after the release has run: its effect is in
+    if (s.pressed) {               // pressed last frame: let go where it was pressed
       gf::Input::PointerRelease(s.point);
-      return true;
+      s.released = true;
+      return false;
     }
     std::optional<TapPoint> target;
     if (l.verb == "cell") {
@@ -353,10 +358,11 @@ bool ScriptDriver::Step(const ScriptLine& l) {
     // player would: pressed mid-tween, the release could land beside it.
     if (target && target->reachable) {
       const gf::Vec2 d = target->screen - s.point;
-      const bool still = s.seen && d.x * d.x + d.y * d.y < 0.25f;
+      s.stillFrames = s.seen && d.x * d.x + d.y * d.y < 0.25f ? s.stillFrames + 1 : 0;
       s.seen = true;
       s.point = target->screen;
-      if (!still) {
+      // A few frames, not one: an overshooting ease stands nearly still at its turn.
+      if (s.stillFrames < kStillFrames) {
         s.lastWhy = "'" + a[0] + "' never came to rest";
         if (elapsed >= kTapPatience) Fail(s.lastWhy);
         return false;
@@ -367,6 +373,7 @@ bool ScriptDriver::Step(const ScriptLine& l) {
       s.point = target->screen;
       gf::Input::PointerMove(s.point);
       gf::Input::PointerPress(s.point);
+      s.pressed = true;
       return false;
     }
     if (elapsed >= kTapPatience) Fail(s.lastWhy);

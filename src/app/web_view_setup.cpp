@@ -53,7 +53,10 @@ struct WebStep {
     }
     if (!result->resultCode.empty()) {
       if (result->ok()) {
-        gf::Log::Info("web: " + result->data);
+        // A page can answer with anything: the log gets its start and its length.
+        constexpr size_t kLogged = 2048;
+        const std::string& d = result->data;
+        gf::Log::Info("web: " + (d.size() <= kLogged ? d : d.substr(0, kLogged) + "... (" + std::to_string(d.size()) + " bytes)"));
         return ScriptStepResult::Done();
       }
       return ScriptStepResult::Failed("web: result code " + result->resultCode + ": " + result->data);

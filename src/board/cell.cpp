@@ -41,6 +41,10 @@ std::string Cell::clip() const {
 void Cell::playAnimation() {
   RemoveMarker();
   if (MapLoader::Mode == 0) return;
+  // An overlaid cell (lock or ice) keeps its code: only an overlay hit takes the overlay off.
+  // Lowering the code here would turn ice into a lock (25 into 24) or leave a code no overlay
+  // hit can open.
+  if (Type >= 11) return;
   if (Type < 0) Type = 0;
   if (Type > 0) {
     if (Type == 3) Play("redtoblue");

@@ -275,5 +275,6 @@ gf::Routine Jewel::UseItem(int* flag, int power) {
   } while (*flag != 1);
   *flag = 0;
   if (Menu* m = Menu::Find()) m->CheckForActiveAllItem();
+  Menu::NoteBoosterUse(power == powerup::kBomb ? "bomb" : power == powerup::kRow ? "row" : "column", PosMap);
   PowerProcess(power);
 }

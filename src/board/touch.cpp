@@ -15,6 +15,7 @@
 #include "engine/ui_state.hpp"
 #include "level/menu.hpp"
 #include "platform/settings/player_prefs.hpp"
+#include "progress/data_manager.hpp"
 
 namespace {
 void Show(gf::GameObject* o) {
@@ -262,6 +263,7 @@ void Touch::classiclose() {
 
 void Touch::UseItemGodOfLight(Jewel* obj) {
   Menu::isGodLighting = 0;
+  if (obj) Menu::NoteBoosterUse("zeus", obj->PosMap);
   RemoveSelectEffect(obj);
   supportTimeRp = 1.5f;
   isMove = true;
@@ -273,6 +275,23 @@ void Touch::UseItemGodOfLight(Jewel* obj) {
   JewelSelected = nullptr;
   JewelMatch = nullptr;
   if (Menu* m = Menu::Find()) m->CheckForActiveAllItem();
+}
+
+void Touch::ClickedSwap() {
+  Menu* m = Menu::Find();
+  if (!m) return;
+  const gf::TextCaption* label = _swapPricetxt.get();
+  const int price = label ? Menu::ParsePrice(label->text) : -1;
+  if (!m->MayBuy(price)) return;
+  if (isSwap == 1) return;  // the last rebuild is still running: nothing charged
+  m->ShowReduceCoinsTxt(static_cast<float>(price));
+  if (DataManager::Instance) DataManager::Instance->RemoveCoins(price);
+  m->UpdateCoinsTextInMain();
+  m->StartAnimateSwap();
+  isSwap = 1;
+  m->ActivateAllLater(1);
+  m->CheckForChoosenBtns(0);
+  if (MapLoader::Mode == 1) StartSwapNow();
 }
 
 void Touch::StartSwapNow() { StartCoroutine(SwapNow()); }

@@ -6,6 +6,7 @@
 #include "board/board_types.hpp"
 #include "board/possible_move.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/text_caption.hpp"
 
 #include "board/cell.hpp"
 #include "board/jewel.hpp"
@@ -39,6 +40,7 @@ class Touch : public gf::Component {
   Supporter supporter;     // the hint searcher
   std::vector<gf::Weak<gf::GameObject>> _panel;
   gf::Weak<gf::GameObject> LoseUI, PauseUI, PlayingUI;
+  gf::Weak<gf::TextCaption> _swapPricetxt;  // the Swap booster's price label
 
   static float PanelScale(int width, int height);
   Jewel* CheckTouch(gf::Vec2 mouseposition) const;
@@ -54,6 +56,8 @@ class Touch : public gf::Component {
   void classiclose();
   void UseItemGodOfLight(Jewel* obj);
   void StartSwapNow();
+  // The Swap booster (Arcade only): the board is rebuilt; charged once while a rebuild runs.
+  void ClickedSwap();
 
   void SupposterTimeCountdown();
   void Supposter();

@@ -11,6 +11,7 @@
 #include "frontend/loading_scene.hpp"
 #include "frontend/music_controller.hpp"
 #include "frontend/sound_controller.hpp"
+#include "level/how_to_play.hpp"
 #include "level/result_panels.hpp"
 
 using gf::ui::Anchor;
@@ -283,6 +284,10 @@ void BuildHomeScene() {
       ->Bind("ClickedShop", [popup] { popup->ClickedShop(); });
   SideButton(top, "Settings", "art/buttons/settings", Anchor::TopRight, {-100, -100}, 140)
       ->Bind("ClickedSettings", [popup] { popup->ClickedSettings(); });
+  SideButton(top, "Help", "art/buttons/help", Anchor::TopRight, {-260, -100}, 140)->Bind("ClickedHelp", [] {
+    PlayClickSound();
+    HowToPlay::Open();
+  });
 
   gf::GameObject* menu = gf::GameObject::Create("Menu", panel);
   menu->AddComponent<gf::ui::Widget>()->Place(Anchor::Stretch, {0, 0}, {0, 0});

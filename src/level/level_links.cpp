@@ -16,6 +16,8 @@ void SetInputLock(bool down) { EditorMatch::down = down; }
 
 void SetTouchPaused(bool paused) { Touch::isPause = paused; }
 
+bool TouchPaused() { return Touch::isPause; }
+
 void StartClassicLevelUp() {
   JewelSpawn::spawnStart = false;
   Touch::supportTimeRp = 5;
@@ -29,6 +31,14 @@ void ClickPause() {
   if (Touch::Instance) Touch::Instance->ClickedPause();
 }
 
+void ClickSwap() {
+  if (Touch::Instance) Touch::Instance->ClickedSwap();
+}
+
+void SetSwapPriceLabel(gf::TextCaption* label) {
+  if (Touch::Instance) Touch::Instance->_swapPricetxt = label;
+}
+
 void ShowStars(int n) { vfxController::ShowStarOfThisLevel(n); }
 
 void PlaySfx(Sfx s) {
@@ -39,6 +49,8 @@ void PlaySfx(Sfx s) {
     case Sfx::Pass: sound->PassSound(); break;
     case Sfx::Fail: sound->FailSound(); break;
     case Sfx::TimeBonus: sound->TimeBonus(); break;
+    case Sfx::Bling: sound->BlingSound(); break;
+    case Sfx::Success: sound->CallBackSuccess(); break;
   }
 }
 

@@ -2,15 +2,23 @@
 #pragma once
 #include <string>
 
+namespace gf {
+class TextCaption;
+}
+
 namespace LevelLinks {
 
-enum class Sfx { Click, Pass, Fail, TimeBonus };
+enum class Sfx { Click, Pass, Fail, TimeBonus, Bling, Success };
 enum class Track { Play, Pause };
 
 void SetInputLock(bool down);        // EditorMatch.down
 void SetTouchPaused(bool paused);    // Touch.isPause
+bool TouchPaused();
 void StartClassicLevelUp();
 void ClickPause();                   // the top panel's pause button (Touch.ClickedPause)
+void ClickSwap();                    // the Swap booster button (Touch.ClickedSwap)
+// The Swap booster's price label, read by Touch.ClickedSwap.
+void SetSwapPriceLabel(gf::TextCaption* label);
 void ShowStars(int n);               // the star show over the win panel          // refilling stops, hints every 5 s, every jewel destroyed
 void PlaySfx(Sfx s);
 void SetMusicVolume(float v);

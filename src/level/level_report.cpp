@@ -73,13 +73,22 @@ nlohmann::ordered_json LevelReport() {
     reason = arcade || (m && m->timeForEndless <= 0) ? "time" : "no-moves";
   }
   j["lossReason"] = reason;
+  // The boosters waiting for a picked jewel, and whether the clocks stand still.
+  std::string armed;
+  for (auto [flag, name] : {std::pair{Menu::isBoom, "bomb"}, {Menu::isRowLighting, "row"},
+                            {Menu::isColumnLighting, "column"}, {Menu::isGodLighting, "zeus"}})
+    if (flag == 1) armed += (armed.empty() ? "" : ",") + std::string(name);
+  j["armed"] = armed;
+  j["lastBooster"] = Menu::lastBooster;
+  j["clockHeld"] = Menu::Find() ? Menu::Find()->isFreezeTime : false;
   return j;
 }
 
 void RegisterLevelReport() {
   for (const char* field : {"mode", "level", "score", "won", "lost", "timeLeft", "gems", "stars",
                             "levelBestScore", "classicHighScore", "nextLevelOpen", "saved", "windowSize",
-                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason"}) {
+                            "boardRect", "cellsLeft", "starRow", "moves", "rebuilds", "lossReason", "armed",
+                            "lastBooster", "clockHeld"}) {
     std::string name = field;
     gf::Report::Set(name, [name] { return LevelReport()[name]; });
   }

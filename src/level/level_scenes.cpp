@@ -11,17 +11,24 @@
 #include "engine/animator.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
+#include "engine/ui/ui.hpp"
 #include "frontend/settings_panel.hpp"
+#include "level/booster_buttons.hpp"
+#include "level/brio_effect_money.hpp"
 #include "level/fix_screensize.hpp"
+#include "level/freeze_particles.hpp"
 #include "level/goal_card.hpp"
+#include "level/how_to_play.hpp"
 #include "level/waiting_cells.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/panel_box.hpp"
+#include "level/pressed_look.hpp"
 #include "level/rich_caption.hpp"
 #include "level/result_panels.hpp"
 #include "level/screen_fit.hpp"
 #include "level/top_panel_view.hpp"
+#include "level/tween_sprite.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/background_controller.hpp"
 #include "progress/data_loader.hpp"
@@ -46,6 +53,16 @@ class TextBinder : public gf::Component {
   std::vector<std::pair<gf::TextCaption*, const std::string*>> binds;
   void Update() override {
     for (auto& [caption, text] : binds) caption->text = *text;
+  }
+};
+
+// The shop's gem count follows the top panel's text.
+class ShopBinder : public gf::Component {
+ public:
+  Menu* menu = nullptr;
+  gf::ui::Text* coins = nullptr;
+  void Update() override {
+    if (menu && coins) coins->text = menu->_coinShop;
   }
 };
 
@@ -169,12 +186,17 @@ class PanelClicks : public gf::Component {
       if (b == "Restart") pause->ClickedRestartBtn();
       if (b == "Home") pause->ClickedHomeBtn();
       if (b == "Settings") OpenSettingsPanel();
+      if (b == "Help") HowToPlay::Open();
     }
   }
 };
 
 // Booster prices on the labels; index 0 is Swap.
 constexpr const char* kPrices[Menu::kBoosters] = {"30", "60", "40", "30", "30", "50", "50"};
+// The operation each booster button calls, by index.
+constexpr const char* kBoosterActions[Menu::kBoosters] = {
+    "ClickedSwap", "ClickedIsGodLightingItem", "ClickedIsBoomItem", "ClickedIsRowlightingItem",
+    "ClickedIsColumnlightingItem", "ClickedIsTimeBonuslightingItem", "ClickedIsFreezeTimeItem"};
 
 // Eighteen faint colour washes behind the board; one is shown per run.
 void AddBackgroundEffects() {
@@ -201,8 +223,10 @@ void BuildTopPanel(gf::GameObject* top, Menu* menu, TopPanelView* view, gf::Game
   Box(top, "LevelPlate", {-2.75f, 0.1f, 0}, {1.35f, 1.6f}, gf::Color::Rgba8(255, 200, 61), kHudOrder + 3);
   Box(top, "LevelPlateInner", {-2.75f, 0.1f, -0.01f}, {1.25f, 1.5f}, gf::Color::Rgba8(42, 26, 92), kHudOrder + 4);
   view->level = Styled(top, "LvTxt", {-2.75f, 0.6f, -0.1f}, "", 0.26f, kHudOrder + 6, kSoftText);
-  view->levelNumber = Styled(top, "LevelNumber", {-2.75f, -0.02f, -0.1f}, "", 0.7f, kHudOrder + 6, kGoldText,
+  view->levelNumber = Styled(top, "LevelNumber", {-2.75f, 0.08f, -0.1f}, "", 0.62f, kHudOrder + 6, kGoldText,
                              gf::FontFace::Title);
+  Styled(top, "HighScoreLabel", {-2.75f, -0.34f, -0.1f}, "BEST", 0.15f, kHudOrder + 6, kSoftText);
+  view->highScore = Styled(top, "HightScoreTxt", {-2.75f, -0.53f, -0.1f}, "", 0.19f, kHudOrder + 6, gf::Color::White());
 
   // Clock (or the Classic score caption) and the bar under it.
   view->info = Styled(top, "InforTxt", {-0.35f, 0.72f, -0.1f}, "", 0.24f, kHudOrder + 6, kSoftText);
@@ -233,6 +257,7 @@ void BuildTopPanel(gf::GameObject* top, Menu* menu, TopPanelView* view, gf::Game
   auto* pauseArea = pause->AddComponent<gf::TouchArea2D>();
   pauseArea->size = {0.95f, 0.95f};
   pauseArea->action = "ClickedPause";
+  view->pauseIcon = pause->GetComponent<gf::SpriteRenderer>();
 
   // The tip line, on a ribbon just under the band.
   auto* tipObj = gf::GameObject::Create("InfortutTxt", top);
@@ -254,18 +279,177 @@ gf::GameObject* BuildBoosterPanel(Menu* menu, TopPanelView* view) {
   view->boosterRow = row;
   Box(row, "Rim", {0, 0, 0.2f}, {TopPanelView::kLayoutWidth, 1.12f}, gf::Color::Rgba8(199, 125, 0), kHudOrder);
   Box(row, "Band", {0, -0.02f, 0.1f}, {TopPanelView::kLayoutWidth, 1.04f}, kInk, kHudOrder + 1);
+  auto* buttons = panel->AddComponent<BoosterButtons>();
+  view->buttons = buttons;
+  using Handler = void (Menu::*)();
+  const Handler handlers[Menu::kBoosters] = {
+      nullptr, &Menu::ClickedIsGodLightingItem, &Menu::ClickedIsBoomItem, &Menu::ClickedIsRowlightingItem,
+      &Menu::ClickedIsColumnlightingItem, &Menu::ClickedIsTimeBonuslightingItem, &Menu::ClickedIsFreezeTimeItem};
   for (int j = 0; j < Menu::kBoosters; ++j) {
-    menu->prices[j] = kPrices[j];
     auto* b = gf::GameObject::Create("Booster" + std::to_string(j), row);
     b->localPosition = {(static_cast<float>(j) - 3.f) * 0.99f, 0.12f, -0.1f};
-    b->AddComponent<gf::TouchArea2D>()->size = {0.9f, 0.95f};
+    auto* area = b->AddComponent<gf::TouchArea2D>();
+    area->size = {0.9f, 0.95f};
+    area->action = kBoosterActions[j];
+    view->glows[j] = Art(b, "Glow", {0, 0, 0.02f}, "art/effects/booster_glow", {1.05f, 1.05f}, kHudOrder + 2);
     auto* icon = Art(b, "Icon", {0, 0, 0}, "art/buttons/booster_" + std::to_string(j), {0.7f, 0.7f}, kHudOrder + 3);
+    view->circles[j] = Art(b, "Circle", {0, 0, -0.02f}, "art/effects/booster_ring", {0.86f, 0.86f}, kHudOrder + 4);
+    view->glows[j]->SetActive(false);
+    view->circles[j]->SetActive(false);
     view->boosterIcons[j] = icon->GetComponent<gf::SpriteRenderer>();
     Art(b, "GemIcon", {-0.22f, -0.42f, 0}, "art/icons/gem", {0.2f, 0.2f}, kHudOrder + 3);
     view->prices[j] = Styled(b, "Price", {0.1f, -0.42f, 0}, kPrices[j], 0.2f, kHudOrder + 3, kGoldText);
+    menu->_txts[j] = view->prices[j];
+    const Handler h = handlers[j];
+    std::function<void()> run = h ? std::function<void()>([menu, h] { (menu->*h)(); })
+                                  : std::function<void()>([] { LevelLinks::ClickSwap(); });
+    buttons->Add(area, b, [menu, j] { return menu->btnUsable[j]; }, std::move(run));
     if (j == 0) menu->Swapobj = b;
   }
   return panel;
+}
+
+// The announcement captions: a title on a ribbon that bursts in, holds and rises away, and a
+// line under it that follows a moment later.
+struct CaptionLook {
+  const char* name;
+  const char* text;
+  bool title;
+};
+constexpr CaptionLook kCaptions[] = {
+    {"SwapTxt", "SWAP", true},           {"ZeusBoltTxt", "ZEUS BOLT", true},
+    {"AresBombTxt", "ARES BOMB", true},  {"ThunderRowTxt", "THUNDER ROW", true},
+    {"ThunderColumnTxt", "THUNDER COLUMN", true}, {"TimeBonus", "TIME BONUS", true},
+    {"FreezeTime", "FREEZE TIME", true}, {"alreadyUseTxt", "TAP A JEWEL TO USE IT", false},
+    {"isUsedtxt", "USED!", false}};
+constexpr int kCaptionOrder = 45;  // over the board and the strips, under the result panels
+
+void AddCaptions(Menu* menu) {
+  auto* holder = gf::GameObject::Create("Captions");
+  holder->localPosition = {0, 0.6f, -4};
+  for (const CaptionLook& c : kCaptions) {
+    auto* o = gf::GameObject::Create(c.name, holder);
+    auto* t = o->AddComponent<TweenSprite>();
+    const std::string text = c.text;
+    if (c.title) {
+      o->localPosition = {0, 0.9f, 0};
+      o->localScale = {0.2f, 0.2f, 1};
+      t->alpha = 0;
+      t->look = gf::MakePrefab(c.name, [text](gf::GameObject* g) {
+        Art(g, "Ribbon", {0, 0, 0}, "art/banners/caption", {5.6f, 1.75f}, kCaptionOrder);
+        Styled(g, "Text", {0, 0.12f, -0.05f}, text, 0.5f, kCaptionOrder + 1, kGoldText, gf::FontFace::Title);
+      });
+      t->stages = {TweenStage(0.3f).Fade(1, gf::Ease::OutQuad).Scale(1.12f, gf::Ease::OutBack),
+                   TweenStage(0.15f).Scale(1, gf::Ease::InOutSine), TweenStage(1.05f),
+                   TweenStage(0.4f).Fade(0, gf::Ease::InQuad).Move({0, 1.6f}, gf::Ease::InQuad)};
+    } else {
+      o->localPosition = {0, -0.35f, 0};
+      t->alpha = 0;
+      t->delay = 0.25f;
+      t->look = gf::MakePrefab(c.name, [text](gf::GameObject* g) {
+        Box(g, "Plate", {0, 0, 0}, {4.6f, 0.62f}, {0.05f, 0.03f, 0.12f, 0.78f}, kCaptionOrder);
+        Styled(g, "Text", {0, 0, -0.05f}, text, 0.32f, kCaptionOrder + 1, gf::Color::White(), gf::FontFace::Title);
+      });
+      t->stages = {TweenStage(0.25f).Fade(1, gf::Ease::OutQuad).Move({0, -0.55f}, gf::Ease::OutQuad),
+                   TweenStage(1.0f), TweenStage(0.35f).Fade(0, gf::Ease::InQuad)};
+    }
+    menu->tweens.push_back(t);
+  }
+}
+
+// The in-level shop, on the canvas over everything: the gem count, seven packages, the
+// rewarded advertisement and the close button.
+constexpr const char* kPackageGems[7] = {"99", "219", "699", "1,499", "4,999", "20,000", "50,000"};
+constexpr const char* kPackagePrices[7] = {"$0.99", "$1.99", "$4.99", "$9.99", "$29.99", "$99.99", "$199.99"};
+
+gf::ui::Text* ShopText(gf::GameObject* parent, const char* name, gf::Vec2 at, gf::Vec2 size, std::string text,
+                       float fontSize, gf::Color color, gf::FontFace face = gf::FontFace::Title) {
+  auto* t = gf::GameObject::Create(name, parent)->AddComponent<gf::ui::Text>(std::move(text), fontSize);
+  t->Place(gf::ui::Anchor::Center, at, size);
+  t->color = color;
+  t->face = face;
+  t->wrap = false;
+  return t;
+}
+
+gf::ui::Button* ShopButton(gf::GameObject* parent, const char* name, const char* sprite, gf::Vec2 at, gf::Vec2 size,
+                           const char* action, std::function<void()> fn) {
+  auto* b = gf::GameObject::Create(name, parent)->AddComponent<gf::ui::Button>(sprite);
+  b->Place(gf::ui::Anchor::Center, at, size);
+  b->Bind(action, std::move(fn));
+  return b;
+}
+
+void BuildInLevelShop(Menu* menu) {
+  auto* shop = gf::GameObject::Create("InLevelShop");
+  shop->AddComponent<gf::ui::Widget>()->Place(gf::ui::Anchor::Stretch, {0, 0}, {0, 0});
+  auto* dim = gf::GameObject::Create("Backdrop", shop)->AddComponent<gf::ui::Image>();
+  dim->Place(gf::ui::Anchor::Stretch, {0, 0}, {0, 0});
+  dim->color = {0.03f, 0.02f, 0.08f, 0.7f};  // takes every press, so nothing under the shop is hit
+  auto* cardObj = gf::GameObject::Create("Card", shop);
+  auto* card = cardObj->AddComponent<gf::ui::Image>("art/panels/shop");
+  card->Place(gf::ui::Anchor::Center, {0, 0}, {960, 1152});
+  const float u = 960.f / 600.f;  // canvas units per unit of the panel art
+  auto at = [u](float artX, float artY) { return gf::Vec2{(artX - 300) * u, (360 - artY) * u}; };
+  ShopText(cardObj, "Title", at(300, 46), {600, 90}, "GEM SHOP", 62, kInk);
+  auto* gem = gf::GameObject::Create("GemIcon", cardObj)->AddComponent<gf::ui::Image>("art/icons/gem");
+  gem->Place(gf::ui::Anchor::Center, at(225, 122), {70, 70});
+  gem->raycastTarget = false;
+  auto* coins = ShopText(cardObj, "CoinShop", at(330, 122), {250, 80}, "", 56, kGoldText);
+  // The packages, three to a row and the largest alone in the middle of the last row.
+  using Buy = void (Menu::*)();
+  const Buy buys[7] = {&Menu::IAP_Buy1_99Coins,   &Menu::IAP_Buy2_219Coins,   &Menu::IAP_Buy3_699Coins,
+                       &Menu::IAP_Buy4_1499Coins, &Menu::IAP_Buy5_4999Coins,  &Menu::IAP_Buy5_20000Coins,
+                       &Menu::IAP_Buy5_50000Coins};
+  const char* actions[7] = {"IAP_Buy1_99Coins",   "IAP_Buy2_219Coins",   "IAP_Buy3_699Coins", "IAP_Buy4_1499Coins",
+                            "IAP_Buy5_4999Coins", "IAP_Buy5_20000Coins", "IAP_Buy5_50000Coins"};
+  for (int i = 0; i < 7; ++i) {
+    const float col = i < 6 ? static_cast<float>(i % 3) : 1.f;
+    const float rowY = 222 + 128 * static_cast<float>(i / 3);
+    const gf::Vec2 p = at(130 + 170 * col, rowY);
+    auto* b = ShopButton(cardObj, ("Package" + std::to_string(i + 1)).c_str(), "", p, {250, 190}, actions[i],
+                         [menu, f = buys[i]] { (menu->*f)(); });
+    b->color = gf::Color::Rgba8(58, 40, 120, 230);
+    auto* icon = gf::GameObject::Create("Icon", b->gameObject())->AddComponent<gf::ui::Image>("art/icons/gem_pack_" + std::to_string(i));
+    icon->Place(gf::ui::Anchor::Center, {0, 28}, {104, 104});
+    icon->raycastTarget = false;
+    ShopText(b->gameObject(), "Gems", {0, -38}, {240, 46}, kPackageGems[i], 40, kGoldText)->raycastTarget = false;
+    auto* price = ShopText(b->gameObject(), "Price", {0, -74}, {240, 40}, kPackagePrices[i], 34, gf::Color::White(),
+                           gf::FontFace::Text);
+    price->raycastTarget = false;
+    menu->prices.push_back(price);
+  }
+  auto* ads = ShopButton(cardObj, "VideoAds", "art/buttons/video_ad", at(190, 610), {160, 160}, "ClickedVideoAds",
+                         [menu] { menu->ClickedVideoAds(); });
+  ShopText(ads->gameObject(), "Reward", {0, -100}, {300, 50}, "+10 FREE", 36, kGoldText)->raycastTarget = false;
+  menu->AdsBtn = ads;
+  ShopButton(cardObj, "Close", "art/buttons/close", at(410, 610), {160, 160}, "ClickedCloseShop",
+             [menu] { menu->ClickedCloseShop(); });
+  auto* binder = shop->AddComponent<ShopBinder>();
+  binder->menu = menu;
+  binder->coins = coins;
+
+  auto* anim = shop->AddComponent<gf::Animator>();
+  anim->useRealTime = true;  // opened over the pause panel too, where the game clock stands still
+  anim->AddState(gf::AnimationClip("Hidden").Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card"));
+  anim->AddState(gf::AnimationClip("Open")
+                     .Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
+                     .Scale(0.35f, {1, 1, 1}, gf::Ease::OutBack, "Card")
+                     .Opacity(0, 0, gf::Ease::Linear, "Backdrop")
+                     .Opacity(0.25f, 1, gf::Ease::Linear, "Backdrop"));
+  anim->AddState(gf::AnimationClip("Close")
+                     .Scale(0, {1, 1, 1}, gf::Ease::Linear, "Card")
+                     .Scale(0.2f, {0.4f, 0.4f, 1}, gf::Ease::InBack, "Card")
+                     .Opacity(0, 1, gf::Ease::Linear, "Backdrop")
+                     .Opacity(0.2f, 0, gf::Ease::Linear, "Backdrop"));
+  anim->AddTrigger("On", "Open");
+  anim->AddTrigger("Off", "Close");
+  gf::Weak<gf::GameObject> weakShop(shop);
+  anim->onClipEnd = [weakShop, menu](const std::string& clip) {
+    if (clip == "Close" && weakShop && !menu->shopOpen()) weakShop->SetActive(false);
+  };
+  shop->SetActive(false);
+  menu->_shopAnimator = shop;
 }
 
 // The goal card over the board during the opening.
@@ -296,6 +480,7 @@ void BuildGoalCard() {
 void BuildPlayPart() {
   // First in the scene's update order, so a resized frame is laid out before anything reads it.
   ScreenFitter::Add([] { FixScreensizePlayScene(); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   AddWallet();
   AddBackgroundEffects();
   gf::GameObject::Create("EffectTimer")->AddComponent<EffectTimer>();
@@ -311,6 +496,29 @@ void BuildPlayPart() {
   view->menu = menu;
   BuildTopPanel(top, menu, view, gems);
   view->boosterPanel = BuildBoosterPanel(menu, view);
+  view->buttons->Add(top->FindChild("PauseBtn")->GetComponent<gf::TouchArea2D>(), top->FindChild("PauseBtn"), nullptr,
+                     nullptr);
+  AddCaptions(menu);
+  menu->effectMoney = gf::MakePrefab("BrioEffectMoney", [](gf::GameObject* g) {
+    // Starts at the gem count and flies off from there.
+    g->localPosition = {1.75f, -1.0f, -0.3f};
+    auto* c = g->AddComponent<gf::TextCaption>("", 0.35f);
+    c->face = gf::FontFace::Title;
+    c->color = gf::Color::Rgba8(255, 90, 110);
+    c->sortingOrder = kHudOrder + 9;
+    g->AddComponent<BrioEffectMoney>();
+  });
+  auto* freeze = gf::GameObject::Create("ParticleFreeSpin");
+  freeze->localPosition = {0, 0, -3};
+  freeze->AddComponent<FreezeParticles>()->sprite = "art/effects/snowflake";
+  menu->particleFreeSpin = freeze;
+  menu->background = gf::GameObject::Find("Background");
+  // Icy blues, deepest in the middle of the run, ending on a cool tint that holds while the
+  // freeze lasts.
+  menu->colorsBG = gf::Gradient{{0, gf::Color::White()},
+                                {0.5f, gf::Color::Rgba8(80, 180, 255)},
+                                {1, gf::Color::Rgba8(110, 200, 255)}};
+  BuildInLevelShop(menu);
   BuildGoalCard();
   gf::GameObject::Create("WaitingCells")->AddComponent<WaitingCells>();
 
@@ -361,6 +569,11 @@ void BuildPlayPart() {
   auto* settingsArea = settingsBtn->AddComponent<gf::TouchArea2D>();
   settingsArea->size = {1.0f, 1.0f};
   settingsArea->action = "ClickedSettings";
+  // How to play, opposite the settings.
+  auto* helpBtn = Art(pauseCard, "Help", OnCard(80, 110), "art/buttons/help", {1.0f, 1.0f}, kPanelOrder + 2);
+  auto* helpArea = helpBtn->AddComponent<gf::TouchArea2D>();
+  helpArea->size = {1.0f, 1.0f};
+  helpArea->action = "ClickedHelp";
   Art(pauseCard, "GemIcon", OnCard(300, 350), "art/icons/gem", {0.8f, 0.8f}, kPanelOrder + 3);
   auto* pauseText = pause->AddComponent<TextBinder>();
   pauseText->binds = {{PanelCaption(pauseCard, "Gems", OnCard(300, 425), "", 0.36f, kGoldText), &menu->_coinInPaused}};
@@ -490,6 +703,7 @@ void BuildWorldSelect() {
   AddBackButton("art/buttons/home");
   // A world button of 3.4 with its caption, the title above and the dots below.
   ScreenFitter::Add([touch] { LayoutSelection(touch, {1.9f, 4.3f, 1.25f, 0.55f}, 0); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   holder->SetActive(true);
 }
 
@@ -526,6 +740,7 @@ void BuildMapSelect() {
   AddBackButton("art/buttons/map");
   // Four columns of level buttons (1.5 either side of the page, 0.46 each) and five rows.
   ScreenFitter::Add([touch] { LayoutSelection(touch, {2.06f, 4.0f, 0.5f, 0.45f}, -0.5f); });
+  gf::GameObject::Create("PressedLook")->AddComponent<PressedLook>();
   holder->SetActive(true);
 }
 

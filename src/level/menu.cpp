@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "board/map_loader.hpp"
+#include "frontend/all_services_controls.hpp"
 #include "level/level_links.hpp"
 #include "level/number_text.hpp"
 #include "level/result_panels.hpp"
@@ -49,6 +50,9 @@ void Menu::Open(gf::GameObject* panel) {
 
 void Menu::Start() {
   gf::Time::timeScale = 1.f;
+  // The opening runs with the clock still, also after a Classic level-up, whose clock was
+  // running when the scene changed.
+  isRun = false;
   swapShown = Arcade();
   if (Swapobj) Swapobj->SetActive(swapShown);
   isComingTime = false;
@@ -77,7 +81,15 @@ void Menu::Start() {
   }
   if (DataManager::Instance) DataManager::Instance->AddPlayTimes(1);
   isUsedFreeze = isBoom = isRowLighting = isColumnLighting = isTimeBonus = isGodLighting = 0;
+  lastBooster.clear();
   xTime = MapLoader::time;
+  isFreezeTime = false;
+  backgroundColor = gf::Color::White();
+  LevelLinks::SetSwapPriceLabel(_txts[0].get());
+  // A rewarded advertisement watched from the in-level shop pays out here.
+  AllServicesControls::menuRewardAdsCallBack = [] {
+    if (Menu* m = Menu::Find()) m->RewardAdsCallBack();
+  };
   if (LoadingPanel) LoadingPanel->SetActive(false);
   CheckForActiveAllItem();
   StartCoroutine(Opening());
@@ -102,7 +114,9 @@ gf::Routine Menu::Opening() {
   co_await gf::Seconds(3);
   boosterPanelOn = true;
   co_await gf::Seconds(2);
-  isRun = true;
+  // With the in-level shop open the clock starts when it closes.
+  if (shopShown_) runBeforeShop_ = true;
+  else isRun = true;
   co_await gf::Seconds(1);
   if (PlayTimes() <= 9) ShowTip(arcade ? kTipArcade1 : kTipClassic1, false);
   co_await gf::Seconds(5);
@@ -141,6 +155,7 @@ void Menu::Update() {
   if (isRun && arcade && !isFreezeTime) Countdown();
   if (isRun && !arcade) ClassicCheck();
   if (isRun && !arcade && !isFreezeTime) timeForEndless -= gf::Time::deltaTime;
+  Keys();
 }
 
 void Menu::Countdown() {

@@ -6,7 +6,15 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/render/text_caption.hpp"
+#include "engine/tween.hpp"
 #include "level/effect_timer.hpp"
+
+namespace gf::ui {
+class Button;
+class Text;
+}  // namespace gf::ui
+class TweenSprite;
 
 class WinUI;
 class LoseUI;
@@ -27,6 +35,14 @@ class Menu : public gf::Component {
   static inline int isGodLighting = 0;
   static inline int buyIAP = 0;
   static inline int isWatchAds = 0;
+
+  // The last armed booster a picked jewel received: "bomb 3,4" (the report's "lastBooster").
+  static inline std::string lastBooster;
+  template <class P>
+  static void NoteBoosterUse(const char* booster, P at) {
+    lastBooster = std::string(booster) + " " + std::to_string(static_cast<int>(at.x)) + "," +
+                  std::to_string(static_cast<int>(at.y));
+  }
 
   // The controller on the scene object "TopPanel", or nullptr.
   static Menu* Find();
@@ -49,12 +65,26 @@ class Menu : public gf::Component {
   bool boosterPanelOn = false;   // booster panel slid in
   bool mainPanelOn = false, blurOn = false, decoOn = false;
 
-  // Booster panel: prices on the labels (index 0 is Swap) and per-button state.
+  // Booster panel, by index j (0 Swap, 1 Zeus bolt, 2 Ares bomb, 3 Thunder row, 4 Thunder
+  // column, 5 Time bonus, 6 Freeze time): the price labels (Swap's is Touch::_swapPricetxt, the
+  // same label) and per-button state.
   static constexpr int kBoosters = 7;
-  std::string prices[kBoosters];
+  gf::Weak<gf::TextCaption> _txts[kBoosters];
   bool btnUsable[kBoosters] = {true, true, true, true, true, true, true};
   bool circleShown[kBoosters] = {};
   bool effectShown[kBoosters] = {};
+
+  // Scene pieces the boosters and the in-level shop use, set by the scene builder.
+  gf::GameObject* _shopAnimator = nullptr;   // the in-level shop panel ("InLevelShop")
+  gf::ui::Button* AdsBtn = nullptr;          // the shop's advertisement button
+  gf::GameObject* background = nullptr;      // the play scene's background picture
+  gf::Gradient colorsBG;                     // the freeze's run of colours
+  gf::GameObject* particleFreeSpin = nullptr;  // the freeze particle effect
+  gf::PrefabRef effectMoney;                 // the money pop-up template
+  std::vector<TweenSprite*> tweens;          // the caption objects, found by name
+  std::vector<gf::Weak<gf::ui::Text>> prices;  // the shop's price labels
+  // The background picture's colour now; the freeze runs it through colorsBG and back to white.
+  gf::Color backgroundColor = gf::Color::White();
 
   // Result panels, set by the scene builder.
   gf::GameObject* WinUIObj = nullptr;
@@ -73,6 +103,47 @@ class Menu : public gf::Component {
   void UpdateCoinsTextInMain();
   void CheckForActiveAllItem();    // every booster usable, circles and glows hidden
   void CheckForChoosenBtns(int j); // only booster j usable, its circle and glow shown
+
+  // ---- boosters (the keys Space, A, S, D call the four armed ones directly) ----
+  void ClickedIsGodLightingItem();
+  void ClickedIsBoomItem();
+  void ClickedIsRowlightingItem();
+  void ClickedIsColumnlightingItem();
+  void ClickedIsTimeBonuslightingItem();
+  void ClickedIsFreezeTimeItem();
+  void ShowReduceCoinsTxt(float price);  // the money pop-up
+  void StartAnimateSwap();
+  void BackNormal();
+  void StartAnimateZeusBolt();
+  void StartAnimateAresBomb();
+  void StartAnimateThunderRow();
+  void StartAnimateThunderColumn();
+  void StartAnimateTimeBonus();
+  void StartAnimateFreezeTime();
+  // Every booster usable again after this many game seconds.
+  void ActivateAllLater(float seconds);
+  // Booster j's price from its label; -1 when the label holds no whole number of 0 or more.
+  int PriceOf(int j) const;
+  static int ParsePrice(const std::string& label);
+  // Whether a purchase of this price may go ahead; otherwise the in-level shop opens (a
+  // shortage, or the game is paused or the shop already open) or, for a broken label, nothing.
+  bool MayBuy(int price);
+  // The caption object of that name, or nullptr.
+  TweenSprite* Caption(const std::string& name) const;
+
+  // ---- the in-level shop ----
+  void ClickedShop();
+  void ClickedCloseShop();
+  void IAP_Buy1_99Coins();
+  void IAP_Buy2_219Coins();
+  void IAP_Buy3_699Coins();
+  void IAP_Buy4_1499Coins();
+  void IAP_Buy5_4999Coins();
+  void IAP_Buy5_20000Coins();
+  void IAP_Buy5_50000Coins();
+  void ClickedVideoAds();
+  void RewardAdsCallBack();
+  bool shopOpen() const;
   void ShowMainPanel();
   void ShowDeco();
   void HideDeco();
@@ -91,6 +162,18 @@ class Menu : public gf::Component {
   gf::Routine AddTime(float remainder);
   gf::Routine ShowPanelsLater();
   gf::Routine ClassicUplevel();
+  gf::Routine Announce(const char* caption, const char* second, float seconds);
+  gf::Routine BackNormalLater();
+  gf::Routine FreezeRun();
+  gf::Routine ActivateAfter(float seconds);
+  void Keys();
+  void BuyArmed(int j, int* flag, void (Menu::*announce)());
+  void PlayCaption(const char* name);
+  bool RewardedAdReady() const;
+  gf::TweenPtr bgTween_;  // the background's run to the freeze colours or back to white
+  bool shopShown_ = false;       // between ClickedShop and ClickedCloseShop
+  bool shopOverPause_ = false;   // the pause panel was open under the shop
+  bool runBeforeShop_ = false;   // isRun when the shop opened (the clock's state to go back to)
   void ShowTip(const std::string& text, bool hideFirst = true);
   void ClassicCheck();
   void Countdown();

@@ -6,6 +6,7 @@
 
 #include "board/map_loader.hpp"
 #include "engine/tween_ease.hpp"
+#include "level/booster_buttons.hpp"
 #include "level/menu.hpp"
 #include "level/number_text.hpp"
 #include "level/panel_box.hpp"
@@ -35,7 +36,8 @@ void TopPanelView::Update() {
   if (clock) clock->text = menu->timeShow.empty() ? std::string("--") : menu->timeShow;
   if (info) info->text = menu->inforTxt;
   if (level) level->text = menu->lvTxt[0];
-  if (levelNumber) levelNumber->text = std::to_string(MapLoader::MapPlayer.Level);
+  if (levelNumber) levelNumber->text = std::to_string(MapLoader::LevelNumber(MapLoader::MapPlayer.Level));
+  if (highScore) highScore->text = FormatN0(MapLoader::MapPlayer.HightScore);
   if (score) score->text = FormatN0(MapLoader::score);
   if (gems) gems->text = menu->_coinInMain;
   if (tip) {
@@ -66,10 +68,28 @@ void TopPanelView::Update() {
                      : arcade ? gf::Color::Rgba8(255, 200, 61)
                               : gf::Color::Rgba8(90, 220, 255);
 
+  gf::GameObject* held = buttons ? buttons->pressed() : nullptr;
+  auto shade = [](gf::Color c, bool down) { return down ? gf::Color{c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a} : c; };
   for (int j = 0; j < Menu::kBoosters; ++j) {
-    if (prices[j]) prices[j]->text = menu->prices[j];
-    if (boosterIcons[j]) boosterIcons[j]->color = menu->btnUsable[j] ? gf::Color::White() : gf::Color{0.5f, 0.5f, 0.5f, 0.8f};
+    if (boosterIcons[j]) {
+      const gf::Color base = menu->btnUsable[j] ? gf::Color::White() : gf::Color{0.5f, 0.5f, 0.5f, 0.8f};
+      gf::GameObject* b = boosterIcons[j]->gameObject()->parent();
+      boosterIcons[j]->color = shade(base, held && held == b);
+    }
+    if (circles[j]) {
+      circles[j]->SetActive(menu->circleShown[j]);
+      // The ring turns slowly and the glow breathes while the booster is chosen.
+      circles[j]->localRotationZ = static_cast<float>(std::fmod(gf::Time::realtimeSinceStartup * 90.0, 360.0));
+    }
+    if (glows[j]) {
+      glows[j]->SetActive(menu->effectShown[j]);
+      const float k = 1.f + 0.08f * static_cast<float>(std::sin(gf::Time::realtimeSinceStartup * 4.0));
+      glows[j]->localScale = {k, k, 1};
+    }
   }
+  if (pauseIcon) pauseIcon->color = shade(gf::Color::White(), held && held == pauseIcon->gameObject());
+  if (menu->background)
+    if (auto* bg = menu->background->GetComponent<gf::SpriteRenderer>()) bg->color = menu->backgroundColor;
   if (boosterRow) {
     // Slides up from under the edge once the opening turns the panel on.
     const float target = menu->boosterPanelOn ? 1.f : 0.f;

@@ -6,6 +6,7 @@
 #include "engine/render/text_caption.hpp"
 #include "level/fix_screensize.hpp"
 
+class BoosterButtons;
 class Menu;
 class PanelBox;
 class RichCaption;
@@ -16,7 +17,8 @@ class TopPanelView : public gf::Component {
   gf::TextCaption* clock = nullptr;
   gf::TextCaption* info = nullptr;
   gf::TextCaption* level = nullptr;     // "Level" / "Home"
-  gf::TextCaption* levelNumber = nullptr;
+  gf::TextCaption* levelNumber = nullptr;  // N, the level's number within its world
+  gf::TextCaption* highScore = nullptr;    // the level's best score
   gf::TextCaption* score = nullptr;
   gf::TextCaption* gems = nullptr;
   RichCaption* tip = nullptr;
@@ -27,6 +29,10 @@ class TopPanelView : public gf::Component {
   gf::GameObject* boosterRow = nullptr;    // slides in when the panel turns on
   gf::TextCaption* prices[7] = {};
   gf::SpriteRenderer* boosterIcons[7] = {};
+  gf::GameObject* circles[7] = {};         // a chosen booster's ring
+  gf::GameObject* glows[7] = {};           // and its glow
+  BoosterButtons* buttons = nullptr;       // which button is held down
+  gf::SpriteRenderer* pauseIcon = nullptr;
 
   // Width in world units the panels are laid out for; narrower views scale them down.
   static constexpr float kLayoutWidth = playfit::kLayoutWidth;

@@ -24,7 +24,7 @@ using gf::ui::Anchor;
 
 namespace {
 
-constexpr float kFieldHeight = 230;
+constexpr float kFieldHeight = 205;  // all six fit the scroll view without scrolling
 
 // One field: its title, the input, and the notice under it with its right and wrong marks.
 gf::GameObject* Field(gf::GameObject* content, const char* name, int index, const char* placeholder, int limit) {
@@ -33,10 +33,10 @@ gf::GameObject* Field(gf::GameObject* content, const char* name, int index, cons
   auto* title = Label(go, "Title", "", 40, Anchor::TopLeft, {0, 0}, {600, 56});
   title->align = gf::TextAlign::Left;
   title->color = gf::Color{0.85f, 0.85f, 0.95f, 1};
-  auto* in = Input(go, "InputField", placeholder, Anchor::TopLeft, {0, -58}, {820, 104});
+  auto* in = Input(go, "InputField", placeholder, Anchor::TopLeft, {0, -52}, {820, 96});
   in->characterLimit = limit;
   auto* notice = gf::GameObject::Create("Notice", go);
-  notice->AddComponent<gf::ui::Widget>()->Place(Anchor::TopLeft, {0, -166}, {820, 50});
+  notice->AddComponent<gf::ui::Widget>()->Place(Anchor::TopLeft, {0, -150}, {820, 46});
   auto* w = Label(notice, "W", "x", 40, Anchor::Left, {20, 0}, {40, 50});
   w->color = gf::Color{1, 0.35f, 0.35f, 1};
   auto* r = Label(notice, "R", "ok", 36, Anchor::Left, {20, 0}, {60, 50});
@@ -122,8 +122,8 @@ void CreditCardUI::Show(const NetWork::Commodity& c) {
   IsBrowserMode = false;
   commodity = c;
   backShowUI = "DepositInfoUI";
-  if (gameObject()->activeSelf()) OnEnable();
   gameObject()->SetActive(true);
+  OnEnable();  // empty fields on every visit, also when the form was open already
   gf::UiState::OpenPanel(gameObject());
 }
 
@@ -395,30 +395,8 @@ void CreditCardUI::ConfirmCommit_PayC(const std::string& key, const std::string&
     DepositFlow::ShowFailed();
     return;
   }
-  const NetWork::Commodity c = commodity;
-  auto req = std::make_shared<NetWorkPayC::QueryOrderRequest>(order_no, [this, key, c](const std::string& text) {
-    const auto r = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
-    DepositJournal::Release(key);
-    if (r.IsFailed()) {
-      DepositFlow::ShowFailed();
-      DepositFlow::ChargeFailed(c, DepositFlow::ErrorCode(r), DepositFlow::ErrorMsg(r), false);
-      return;
-    }
-    if (r.data.status == NetWorkPayC::PaySuccess) {
-      backShowUI.clear();
-      DepositJournal::Credit(key, c);
-      ClosePanel();
-      return;
-    }
-    if (DepositFlow::IsFinalState(r.data.status)) DepositJournal::Close(key, "status " + std::to_string(r.data.status));
-    DepositFlow::LogConfirmResult(r);
-    DepositFlow::ShowFailed();
-    DepositFlow::ChargeFailed(c, DepositFlow::ErrorCode(r), DepositFlow::ErrorMsg(r), true);
+  DepositFlow::ConfirmPayCentreOrder(key, order_no, commodity, "CreditCardUI", [this] {
+    backShowUI.clear();  // a paid order does not go back to the deposit panel
+    ClosePanel();
   });
-  req->SetWaitName("CreditCardUI");
-  req->OnNoAnswer = [key] {
-    DepositJournal::Release(key);
-    DepositFlow::ShowNoAnswer();
-  };
-  req->Get();
 }

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "paycentre/deposit_journal.hpp"
 #include "paycentre/function_define.hpp"
+#include "paycentre/pay_center_request.hpp"
 #include "util/debug_log.hpp"
 #include "util/helper_funcs.hpp"
 
@@ -30,6 +32,34 @@ void LogConfirmResult(const NetWorkPayC::QueryOrderResponse& r) {
 bool IsFinalState(int status) {
   using namespace NetWorkPayC;
   return status == PayFailed || status == PayBacking || status == PayBacked || status == PayCancel;
+}
+
+void ConfirmPayCentreOrder(const std::string& key, const std::string& order_no, const NetWork::Commodity& c,
+                           const std::string& waitName, std::function<void()> onPaid) {
+  auto req = std::make_shared<NetWorkPayC::QueryOrderRequest>(order_no, [key, c, onPaid](const std::string& text) {
+    const auto r = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
+    DepositJournal::Release(key);
+    if (r.IsFailed()) {
+      ShowFailed();
+      ChargeFailed(c, ErrorCode(r), ErrorMsg(r), false);
+      return;
+    }
+    if (r.data.status == NetWorkPayC::PaySuccess) {
+      DepositJournal::Credit(key, c);
+      if (onPaid) onPaid();
+      return;
+    }
+    if (IsFinalState(r.data.status)) DepositJournal::Close(key, "status " + std::to_string(r.data.status));
+    LogConfirmResult(r);
+    ShowFailed();
+    ChargeFailed(c, ErrorCode(r), ErrorMsg(r), true);
+  });
+  req->SetWaitName(waitName);
+  req->OnNoAnswer = [key] {
+    DepositJournal::Release(key);
+    ShowNoAnswer();
+  };
+  req->Get();
 }
 
 }  // namespace DepositFlow

@@ -1,6 +1,7 @@
 // What the deposit panel, the card form and the web checkout share: the failure notice, the
 // charge-result calls, the error fields of a pay-centre answer and the order-state log line.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "gameserver/charge_records.hpp"
@@ -21,5 +22,12 @@ void ChargeFailed(const NetWork::Commodity& c, int errorCode, const std::string&
 void LogConfirmResult(const NetWorkPayC::QueryOrderResponse& r);
 // Order states after which the order can no longer turn paid.
 bool IsFinalState(int status);
+
+// Asks the pay centre once for the order's state, by GET with the waiting overlay waitName, and
+// ends in the charge-result contract: paid is credited through the journal (then onPaid runs);
+// a failed envelope or any other state is the failure notice and OnChargeFailed; no answer at
+// all is the no-answer notice. The order stays open in the journal unless its state is final.
+void ConfirmPayCentreOrder(const std::string& key, const std::string& order_no, const NetWork::Commodity& c,
+                           const std::string& waitName, std::function<void()> onPaid);
 
 }  // namespace DepositFlow

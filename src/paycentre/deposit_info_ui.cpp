@@ -82,8 +82,8 @@ void DepositInfoUI::OnEnable() {
 
 void DepositInfoUI::Show(const NetWork::Commodity& c) {
   commodity = c;
-  if (gameObject()->activeSelf()) OnEnable();  // already open: show the new price
   gameObject()->SetActive(true);
+  OnEnable();  // the price of this package, also when the panel was open already
   gf::UiState::OpenPanel(gameObject());
 }
 
@@ -208,29 +208,5 @@ void DepositInfoUI::LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& da
 }
 
 void DepositInfoUI::ConfirmCommitPaypalCharge_PayC(const std::string& key, const std::string& order_no) {
-  const NetWork::Commodity c = commodity;
-  auto req = std::make_shared<NetWorkPayC::QueryOrderRequest>(order_no, [this, key, c](const std::string& text) {
-    const auto r = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::QueryOrderResponse>(text);
-    DepositJournal::Release(key);
-    if (r.IsFailed()) {
-      DepositFlow::ShowFailed();
-      DepositFlow::ChargeFailed(c, DepositFlow::ErrorCode(r), DepositFlow::ErrorMsg(r), false);
-      return;
-    }
-    if (r.data.status == NetWorkPayC::PaySuccess) {
-      DepositJournal::Credit(key, c);
-      ClosePanel(false);
-      return;
-    }
-    if (DepositFlow::IsFinalState(r.data.status)) DepositJournal::Close(key, "status " + std::to_string(r.data.status));
-    DepositFlow::LogConfirmResult(r);
-    DepositFlow::ShowFailed();
-    DepositFlow::ChargeFailed(c, DepositFlow::ErrorCode(r), DepositFlow::ErrorMsg(r), true);
-  });
-  req->SetWaitName("DepositInfoUI");
-  req->OnNoAnswer = [key] {
-    DepositJournal::Release(key);
-    DepositFlow::ShowNoAnswer();
-  };
-  req->Get();
+  DepositFlow::ConfirmPayCentreOrder(key, order_no, commodity, "DepositInfoUI", [this] { ClosePanel(false); });
 }

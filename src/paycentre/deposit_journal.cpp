@@ -15,10 +15,13 @@ std::vector<DepositOrder> DepositJournal::Load() {
   try {
     return JsonHelper::ToObject<std::vector<DepositOrder>>(text);
   } catch (const std::exception& e) {
-    // Kept as it is: a journal that cannot be read must not be overwritten with an empty one.
-    DebugLog::LogError(std::string(DebugLog::DepositError) + "the order journal cannot be read: " + e.what() +
-                       DebugLog::End);
-    throw;
+    // Kept aside rather than lost, and a fresh journal goes on, so payments are still credited.
+    const std::string aside = std::string(StoreKey) + ".damaged." + std::to_string(Now());
+    gf::PlayerPrefs::SetString(aside, text);
+    gf::PlayerPrefs::SetString(StoreKey, "[]");
+    DebugLog::LogError(std::string(DebugLog::DepositError) + "the order journal could not be read (" + e.what() +
+                       "); kept as " + aside + " and started afresh" + DebugLog::End);
+    return {};
   }
 }
 
@@ -102,6 +105,13 @@ std::vector<DepositOrder> DepositJournal::OpenOrders() {
 }
 
 bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& commodity) {
+  // Nobody to hand the gems to (the wallet's facade not up yet): the order stays open for later
+  // rather than being marked credited with nothing credited.
+  if (!FunctionDefine::Instance || FunctionDefine::Instance->chargeSuccessCallBackParams1.size() == 0) {
+    DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "order " + key +
+                         " is paid but nothing can credit it yet; it stays open" + DebugLog::End);
+    return false;
+  }
   bool credited = false;
   bool committed = false;
   try {
@@ -120,7 +130,7 @@ bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& co
       it->state = "credited";
       it->reason.clear();
       Store(std::move(orders));
-      if (FunctionDefine::Instance) FunctionDefine::Instance->OnChargeSucc(commodity);
+      FunctionDefine::Instance->OnChargeSucc(commodity);
       credited = true;
     });
   } catch (const std::exception& e) {

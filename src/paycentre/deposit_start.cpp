@@ -31,6 +31,8 @@ void CreateObjects() {
     return gf::ScriptStepResult::Done();
   });
   gf::Report::Set("depositOpenOrders", [] { return static_cast<int>(DepositJournal::OpenOrders().size()); });
+  gf::Report::Set("depositPanelOpen", [] { return DepositInfoUI::Instance && DepositInfoUI::Instance->IsShown(); });
+  gf::Report::Set("cardBrowserMode", [] { return CreditCardUI::IsBrowserMode; });
   gf::Report::Set("webCheckout", [] {
     auto* w = WebViewCanvas::Instance;
     if (!w || !w->IsShown()) return std::string();

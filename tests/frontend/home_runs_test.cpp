@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -164,6 +165,21 @@ TEST_F(HomePicturesTest, HomeShopBreakAndSettingsAreDrawnWithTheirArt) {
                   "SDL_AUDIODRIVER=dummy");
   ASSERT_EQ(o.code, 0) << o.err;
   for (const auto& p : {home, shop, brk, settings}) EXPECT_GT(Colours(p), 60) << p;
+}
+
+TEST_F(HomePicturesTest, ShareInAWindowSavesTheFrameOnScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for a window";
+  Outcome o = Run({"--report", "--script", Script("share.txt", std::string(kHome) + "tap ShareBtn\nwait 0.5\n")},
+                  "SDL_AUDIODRIVER=dummy");
+  ASSERT_EQ(o.code, 0) << o.err;
+  const std::string notice = Report(o)["notice"];
+  ASSERT_NE(notice.find("Copied to the clipboard"), std::string::npos) << notice;
+  int pngs = 0;
+  for (const auto& e : fs::directory_iterator(dir_ / "data" / "screenshots")) {
+    EXPECT_GT(Colours(e.path()), 60);
+    ++pngs;
+  }
+  EXPECT_EQ(pngs, 1);
 }
 
 TEST_F(HomePicturesTest, AWrongTypeForAServicesSettingStopsTheStart) {

@@ -11,7 +11,7 @@
 #include "frontend/settings_panel.hpp"
 #include "level/nortify_panel.hpp"
 #include "level/number_text.hpp"
-#include "platform/system/system_services.hpp"
+#include "support/recording_system.hpp"
 #include "services/services_fixture.hpp"
 
 namespace {
@@ -212,28 +212,6 @@ TEST_F(HomeShopTest, SharingWithoutAPictureGivesANoticeAndEmptyLinksOpenNothing)
   RunFor(0.2);
   EXPECT_TRUE(services->openedLinks.empty()) << "the empty link opens nothing";
 }
-
-// Records what the game asks the system to open instead of opening it.
-class RecordingSystem : public gf::SystemServices {
- public:
-  std::vector<std::string>* opened;
-  explicit RecordingSystem(std::vector<std::string>* o) : opened(o) {}
-  bool OpenURL(const std::string& a) override {
-    if (a.empty()) return false;
-    opened->push_back(a);
-    return true;
-  }
-  bool SetClipboardText(const std::string&) override { return true; }
-  std::string GetClipboardText() override { return ""; }
-  void Quit() override {}
-  bool quitRequested() const override { return false; }
-  std::string appVersion() const override { return "1"; }
-  std::string engineVersion() const override { return "1"; }
-  std::string platformName() const override { return "Linux"; }
-  std::string deviceModel() const override { return "test"; }
-  std::string operatingSystem() const override { return "test"; }
-  std::string systemLanguage() const override { return "English"; }
-};
 
 TEST_F(HomeShopTest, TheSupportMailButtonOpensTheSupportMail) {
   std::vector<std::string> opened;

@@ -1,5 +1,6 @@
 // Offscreen pictures of the play scene over a real board: the top panel and the booster panel,
-// the low-time warning, the win panel with its stars and the pause panel.
+// the low-time warning, the win panel with its stars and the pause panel; a booster's
+// announcement, the freeze's tint and the in-level shop.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "board/touch.hpp"
 #include "engine/render/display.hpp"
 #include "level/top_panel_view.hpp"
+#include "level/tween_sprite.hpp"
 #include "level_fixture.hpp"
 
 namespace {
@@ -43,7 +45,21 @@ class Picture {
   // Pixels of a colour family within a square of half-side r (pixels) around a world point.
   int Count(gf::Vec3 world, int r, const Kind& kind) const {
     const gf::Vec2 p = gf::Camera::main->WorldToScreenPoint(world);
-    const int cx = static_cast<int>(p.x), cy = s_->h - static_cast<int>(p.y);
+    return CountAt(static_cast<int>(p.x), s_->h - static_cast<int>(p.y), r, kind);
+  }
+  // Mean colour of a rectangle (pixels from the top-left).
+  Rgb Mean(int x0, int y0, int w, int h) const {
+    long sum[3] = {0, 0, 0}, n = 0;
+    for (int y = y0; y < std::min(s_->h, y0 + h); ++y)
+      for (int x = x0; x < std::min(s_->w, x0 + w); ++x, ++n) {
+        auto* px = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
+        for (int k = 0; k < 3; ++k) sum[k] += px[k];
+      }
+    if (n == 0) return {0, 0, 0};
+    return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+  }
+  // The same around a picture point (pixels from the top-left).
+  int CountAt(int cx, int cy, int r, const Kind& kind) const {
     int n = 0;
     for (int y = std::max(0, cy - r); y < std::min(s_->h, cy + r); ++y)
       for (int x = std::max(0, cx - r); x < std::min(s_->w, cx + r); ++x) {
@@ -172,4 +188,59 @@ TEST_F(PanelPicture, PausePanelCoversTheBoard) {
   EXPECT_GT(pic.Count(resume, 22, kGreen), 200);
   EXPECT_GT(pic.Count(At("PauseUI/Card/Restart"), 22, kOrange), 200);
   EXPECT_FALSE(Menu::isRun);
+}
+
+// ---- boosters ----
+
+const Kind kPink = [](Rgb c) { return c.r > 170 && c.b > 100 && c.g < c.r - 60; };
+
+TEST_F(PanelPicture, BoosterAnnouncementIsDrawnOverTheBoard) {
+  StartLevel(4);
+  Seconds(6);
+  Touch::autoplay = false;
+  const gf::Vec3 where = At("Captions/AresBombTxt");
+  Picture before(Shot("announcement_before.png"));
+  Menu::Find()->ClickedIsBoomItem();
+  Seconds(0.6);
+  gf::GameObject* copy = nullptr;
+  for (gf::GameObject* c : gf::GameObject::Find("Captions")->children())
+    if (c->name == "AresBombTxt" && c->GetComponent<CaptionCopy>()) copy = c;
+  ASSERT_NE(copy, nullptr);
+  Picture during(Shot("announcement.png"));
+  ASSERT_TRUE(during.loaded());
+  // The blue ribbon with its gold lettering, where only jewels were before.
+  const Kind ribbon = [](Rgb c) { return c.b > 150 && c.b > c.g + 60 && c.r < 110; };
+  EXPECT_GT(during.Count(where, 60, ribbon), before.Count(where, 60, ribbon) + 2000);
+  EXPECT_GT(during.Count(where, 40, kGold), 300);
+}
+
+TEST_F(PanelPicture, FreezeTintsTheBackground) {
+  StartLevel(4);
+  Seconds(6);
+  Touch::autoplay = false;
+  Picture before(Shot("freeze_before.png"));
+  Menu::Find()->ClickedIsFreezeTimeItem();
+  Seconds(1);
+  Picture frozen(Shot("freeze.png"));
+  ASSERT_TRUE(frozen.loaded());
+  // The sky beside the board turns icy: red and green drop, blue stays.
+  const Rgb a = before.Mean(2, 250, 10, 560), b = frozen.Mean(2, 250, 10, 560);
+  EXPECT_LT(b.r, a.r * 0.85) << a.r << " -> " << b.r;  // the washes over the sky keep some red
+  EXPECT_LT(b.g, a.g * 0.95) << a.g << " -> " << b.g;
+  EXPECT_NEAR(b.b, a.b, a.b * 0.1 + 2);
+  EXPECT_GT(b.b, 40);  // still a lit sky, not a black one
+}
+
+TEST_F(PanelPicture, InLevelShopShowsItsPanelAndPackages) {
+  StartLevel(4);
+  Seconds(6);
+  Touch::autoplay = false;
+  Picture before(Shot("shop_before.png"));
+  Menu::Find()->ClickedShop();
+  Seconds(0.6);
+  Picture shop(Shot("in_level_shop.png"));
+  ASSERT_TRUE(shop.loaded());
+  // The card's pink header over the top of the card, and the gem packages' blues.
+  EXPECT_GT(shop.CountAt(270, 190, 60, kPink), before.CountAt(270, 190, 60, kPink) + 1500);
+  EXPECT_GT(shop.CountAt(270, 420, 200, kLit), 8000);
 }

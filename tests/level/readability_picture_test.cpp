@@ -234,3 +234,44 @@ TEST_F(ReadabilityScenes, GoalCardShowsDuringTheOpeningWithoutMovingIt) {
 }
 
 }  // namespace
+
+namespace {
+// A press and release at an object, as the mouse gives them.
+void TapAt(gf::GameObject* o) {
+  const gf::Vec2 p = gf::Camera::main->WorldToScreenPoint(o->position());
+  // The offscreen backend's own polling would start each frame's input afresh.
+  auto poll = std::exchange(gf::World::Get().pollInput, nullptr);
+  gf::Input::BeginFrame();
+  gf::Input::PointerPress(p);
+  gf::World::Get().RunFrame(1.0 / 60);
+  gf::Input::BeginFrame();
+  gf::Input::PointerRelease(p);
+  gf::World::Get().RunFrame(1.0 / 60);
+  gf::Input::BeginFrame();
+  gf::World::Get().pollInput = poll;
+}
+
+TEST_F(ReadabilityScenes, PausePanelOpensHowToPlayAndTheHomeScreenToo) {
+  MapLoader::MapPlayer = PlayerDataSerializer::EnsureRecord()[0];
+  MapLoader::Mode = 1;
+  Menu::IsWin = Menu::IsLose = false;
+  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+  Step(6);
+  Menu::Find()->OpenPause();
+  for (int i = 0; i < 40; ++i) gf::World::Get().RunFrame(1.0 / 60);
+  TapAt(gf::GameObject::Find("PauseUI")->FindChild("Card/Help"));
+  ASSERT_NE(HowToPlay::Instance, nullptr);
+  // A tap on Resume under the pages reaches nothing.
+  TapAt(gf::GameObject::Find("PauseUI")->FindChild("Card/Resume"));
+  EXPECT_FALSE(Menu::isRun);
+  HowToPlay::Instance->Close();
+  Step(0.1);
+
+  gf::World::Get().LoadSceneNow("HomeScene");
+  Step(1);
+  auto* help = gf::GameObject::Find("Help");
+  ASSERT_NE(help, nullptr);
+  help->GetComponent<gf::ui::Button>()->Click();
+  EXPECT_NE(HowToPlay::Instance, nullptr);
+}
+}  // namespace

@@ -133,3 +133,31 @@ TEST_F(SelectionScenes, MapPagesAreRememberedPerWorld) {
   Frames(1);
   EXPECT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_WORD_SELECT);
 }
+
+// A held button looks pressed (smaller and darker) until the pointer lets go, on the world strip
+// and on the map's back button and arrows alike.
+TEST_F(SelectionScenes, HeldButtonsLookPressed) {
+  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_WORD_SELECT);
+  Frames(1);
+  for (const char* name : {"World1", "BackBtn", "NextPage"}) {
+    gf::GameObject* b = gf::GameObject::Find(name);
+    ASSERT_NE(b, nullptr) << name;
+    auto* sprite = b->GetComponent<gf::SpriteRenderer>();
+    const gf::Vec3 scale = b->localScale;
+    const gf::Color color = sprite->color;
+    const gf::Vec2 p = gf::Camera::main->WorldToScreenPoint(b->position());
+    gf::Input::BeginFrame();
+    gf::Input::PointerPress(p);
+    Frames(1);
+    EXPECT_LT(b->localScale.x, scale.x) << name;
+    EXPECT_LT(sprite->color.r, color.r) << name;
+    // Let go off the button (so nothing is chosen): it springs back.
+    gf::Input::BeginFrame();
+    gf::Input::PointerMove({2, 2});
+    gf::Input::PointerRelease({2, 2});
+    Frames(1);
+    ASSERT_EQ(gf::World::Get().activeScene(), GlobalConsts::SCENE_WORD_SELECT);
+    EXPECT_EQ(b->localScale.x, scale.x) << name;
+    EXPECT_EQ(sprite->color.r, color.r) << name;
+  }
+}

@@ -143,7 +143,7 @@ TEST_F(TopPanel, ChainScoresByComboStepAndEndsAfterAQuietInterval) {
 
 TEST_F(TopPanel, BoosterPanelChoosesOneButtonAndFreesThemAll) {
   Play(1, 3, 60);
-  EXPECT_EQ(menu->prices[0], "30");
+  EXPECT_EQ(menu->PriceOf(0), 30);
   menu->CheckForChoosenBtns(3);
   for (int j = 0; j < Menu::kBoosters; ++j) {
     EXPECT_EQ(menu->btnUsable[j], j == 3) << j;

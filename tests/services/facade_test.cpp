@@ -193,4 +193,24 @@ TEST_F(FacadeTest, RatingLinksAndPrices) {
   EXPECT_EQ(f->GetLocalizedPriceIAP("Nothing"), "");
 }
 
+TEST_F(FacadeTest, ASecondFacadeGoesAndTheLevelShopGetsItsRewardOnce) {
+  MakeGame();
+  auto* first = AllServicesControls::Instance;
+  AllServicesControls* copy = gf::GameObject::Create("Copy")->AddComponent<AllServicesControls>();
+  Frames(1);
+  EXPECT_EQ(AllServicesControls::Instance, first);
+  EXPECT_TRUE(copy->isDuplicate());
+  EXPECT_EQ(FunctionDefine::Instance->chargeSuccessCallBackParams1.size(), 1u);
+
+  int rewards = 0;
+  AllServicesControls::menuRewardAdsCallBack = [&] { ++rewards; };
+  Menu::isWatchAds = 1;
+  first->ShowRewardedAds();
+  services->FinishRewarded(true);
+  services->FinishRewarded(true);  // a second report for the same advertisement pays nothing
+  AllServicesControls::menuRewardAdsCallBack = nullptr;
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(Menu::isWatchAds, 0);
+}
+
 }  // namespace

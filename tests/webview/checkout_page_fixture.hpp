@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -139,6 +140,13 @@ class CheckoutPageTest : public ::testing::Test {
     x = j[0].get<float>();
     y = j[1].get<float>();
     return true;
+  }
+
+  // An empty text field at the top of the page; its centre in the view's pixels.
+  bool AddField(float& x, float& y) {
+    return Eval("var f=document.createElement('input');f.id='field';f.style.width='300px';document.body.prepend(f);1")
+               .ok() &&
+           CentreOf("field", x, y);
   }
 
   bool LoadCheckout(std::string* orderNo) {

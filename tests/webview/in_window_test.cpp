@@ -198,11 +198,8 @@ TEST_F(InWindowTest, AClickInTheFrameReachesThePageAndNotTheGame) {
 TEST_F(InWindowTest, TypingAfterAClickInAFieldFillsItAndABackKeyWithNoPageBackAsksToClose) {
   std::string orderNo;
   ASSERT_TRUE(LoadCheckout(&orderNo));
-  ASSERT_TRUE(Eval("var f=document.createElement('input');f.id='field';f.style.width='300px';"
-                   "document.body.prepend(f);1")
-                  .ok());
   float x = 0, y = 0;
-  ASSERT_TRUE(CentreOf("field", x, y));
+  ASSERT_TRUE(AddField(x, y));
   ClickWindow(int(x), int(y + kTop));
   seen_.clear();
   PushText("12/3");

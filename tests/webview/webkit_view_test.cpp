@@ -82,11 +82,8 @@ TEST_F(WebKitViewTest, ScriptsAddedStayDefinedAndFailuresCarryANonZeroCode) {
 TEST_F(WebKitViewTest, ThePlayerTypesIntoAFieldOfThePage) {
   std::string orderNo;
   ASSERT_TRUE(LoadCheckout(&orderNo));
-  ASSERT_TRUE(Eval("var f=document.createElement('input');f.id='field';f.style.width='300px';"
-                   "document.body.prepend(f);1")
-                  .ok());
   float x = 0, y = 0;
-  ASSERT_TRUE(CentreOf("field", x, y));
+  ASSERT_TRUE(AddField(x, y));
   Click(x, y);
   ASSERT_TRUE(PumpUntil([&] { return Eval("document.activeElement.id").data == "field"; }, 10));
   view_->TextInput("4000 Zoë");
@@ -143,6 +140,42 @@ TEST_F(WebKitViewTest, AnAddressThatDoesNotAnswerReportsAnErrorAndFinishes) {
   ASSERT_TRUE(PumpUntil([&] { return !finished_.empty(); }));
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(finished_[0].first, 0);
+}
+
+}  // namespace
+}  // namespace gf::webview
+
+namespace gf::webview {
+namespace {
+
+// The page's own process is killed under it: the view says so as a page error, and the next
+// load brings the page back.
+TEST_F(WebKitViewTest, AKilledPageProcessIsAPageErrorAndTheNextLoadRecovers) {
+  std::string orderNo;
+  ASSERT_TRUE(LoadCheckout(&orderNo));
+  std::vector<int> errors;
+  view_->onPageErrorReceived = [&](int code, const std::string&) { errors.push_back(code); };
+  // The page's process is a child of this one, named after WebKit's web process.
+  pid_t page = 0;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t child; children >> child;) {
+      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name.rfind("WebKitWebProces", 0) == 0) page = child;
+    }
+  }
+  ASSERT_NE(page, 0) << "no web process found";
+  ASSERT_EQ(::kill(page, SIGKILL), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }, 20));
+  EXPECT_EQ(errors[0], -2);
+
+  finished_.clear();
+  view_->Load(server_->CheckoutUrl(orderNo));
+  ASSERT_TRUE(PumpUntil([&] { return !finished_.empty(); }));
+  EXPECT_EQ(finished_[0].first, 200);
+  EXPECT_EQ(Eval("document.title").data, "Sandbox checkout");
 }
 
 }  // namespace

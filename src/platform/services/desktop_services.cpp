@@ -131,9 +131,7 @@ void DesktopMobileServices::StartBreak(bool rewarded) {
 void DesktopMobileServices::InitializePurchasing(const std::vector<StoreProduct>& products) { products_ = products; }
 
 std::string DesktopMobileServices::GetLocalizedPrice(const std::string& productId) {
-  for (const auto& p : products_)
-    if (p.productId == productId) return p.priceText;
-  return "";
+  return PriceIn(products_, productId);
 }
 
 // ---- game services ----

@@ -68,11 +68,13 @@ void NullMobileServices::InitializePurchasing(const std::vector<StoreProduct>& p
   products_ = products;
 }
 
-std::string NullMobileServices::GetLocalizedPrice(const std::string& productId) {
-  for (const auto& p : products_)
+std::string MobileServices::PriceIn(const std::vector<StoreProduct>& products, const std::string& productId) {
+  for (const auto& p : products)
     if (p.productId == productId) return p.priceText;
   return "";
 }
+
+std::string NullMobileServices::GetLocalizedPrice(const std::string& productId) { return PriceIn(products_, productId); }
 
 void NullMobileServices::InitializeGameServices(const std::vector<std::string>& leaderboards) {
   gameServices_ = true;

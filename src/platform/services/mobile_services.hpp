@@ -136,6 +136,10 @@ class MobileServices {
   virtual std::string SaveScreenshot(const std::string& name) = 0;
   // Shares the picture with the message; true when it was handed on.
   virtual bool ShareImage(const std::string& imagePath, const std::string& message, const std::string& subject) = 0;
+
+ protected:
+  // The price text of a product in a configured list, or "".
+  static std::string PriceIn(const std::vector<StoreProduct>& products, const std::string& productId);
 };
 
 // A layer that keeps everything in memory and does what it is told at once: unit tests, and

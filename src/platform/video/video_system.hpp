@@ -54,6 +54,10 @@ class VideoSystem {
   // Real seconds the next frame stands for: fixed for null and offscreen, measured for a window.
   virtual double NextFrameSeconds() = 0;
   virtual void ToggleFullscreen() {}
+  // A window keeps a copy of each frame it shows while on, so the last frame can be saved
+  // (offscreen always has it). Off by default: the copy costs a read-back per frame.
+  virtual void SetKeepFrames(bool) {}
+  virtual bool keepFrames() const { return true; }
   // A window's place on the desktop: read to remember it, set to restore it. Setting refuses a
   // place on no current display and shrinks a size larger than the display's usable area.
   virtual bool GetPlacement(WindowPlacement&) const { return false; }

@@ -22,9 +22,10 @@ struct State {
   WebViews::LogSink sink;
 };
 
+// Never destroyed: views held by objects that outlive it (torn down at exit) still unregister.
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
 void Write(int level, std::string_view text) {

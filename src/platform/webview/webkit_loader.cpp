@@ -17,7 +17,10 @@ std::vector<std::string> Candidates() {
   if (const char* env = std::getenv("GEMFALL_WEBKIT_MODULE"); env && *env) out.emplace_back(env);
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) out.push_back((exe.parent_path() / WebKitModuleName()).string());
+  if (!ec) {
+    out.push_back((exe.parent_path() / WebKitModuleName()).string());
+    out.push_back((exe.parent_path().parent_path() / "lib" / "gemfall" / WebKitModuleName()).string());
+  }
 #ifdef GEMFALL_WEBKIT_MODULE_DIR
   out.push_back((fs::path(GEMFALL_WEBKIT_MODULE_DIR) / WebKitModuleName()).string());
 #endif

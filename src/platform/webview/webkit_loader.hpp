@@ -12,7 +12,7 @@ namespace gf::webview {
 std::unique_ptr<Backend> MakeWebKitBackend();
 
 // Where the module is looked for, first match wins: $GEMFALL_WEBKIT_MODULE, beside the program,
-// then the build folder it was built in.
+// PREFIX/lib/gemfall for an installed program, then the build folder it was built in.
 std::string WebKitModuleName();
 
 // The module's one exported function: a new backend (engine not started yet).

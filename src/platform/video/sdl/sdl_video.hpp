@@ -50,6 +50,8 @@ class WindowVideo : public VideoSystem {
   void Idle() override;
   double NextFrameSeconds() override;
   void ToggleFullscreen() override;
+  void SetKeepFrames(bool on) override { keepFrames_ = on; }
+  bool keepFrames() const override { return keepFrames_; }
   bool GetPlacement(WindowPlacement& out) const override;
   bool SetPlacement(const WindowPlacement& p) override;
 

@@ -42,9 +42,10 @@ struct Mailbox {
 };
 
 class WebKitView;
+// Never destroyed: a view torn down at exit still unregisters.
 std::vector<WebKitView*>& AllViews() {
-  static std::vector<WebKitView*> views;
-  return views;
+  static auto* views = new std::vector<WebKitView*>;
+  return *views;
 }
 
 class WebKitView final : public WebView {
@@ -58,6 +59,7 @@ class WebKitView final : public WebView {
     g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
     g_signal_connect(view_, "close", G_CALLBACK(OnCloseSignal), this);
     g_signal_connect(view_, "create", G_CALLBACK(OnCreate), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(OnProcessGone), this);
     Resize(540, 800);
     gtk_widget_show_all(window_);
     AllViews().push_back(this);
@@ -448,6 +450,18 @@ class WebKitView final : public WebView {
     me->Post([me] {
       bool close = me->onShouldClose ? me->onShouldClose() : true;
       if (close) me->Hide();
+    });
+  }
+
+  // The page's process crashed or was killed: the page is gone, which the checkout hears as an
+  // error of the page (its address watch and close button still work).
+  static void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+    auto* me = static_cast<WebKitView*>(self);
+    std::string why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "the page used too much memory"
+                      : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "the page was stopped"
+                                                                        : "the page's process ended";
+    me->Post([me, why] {
+      if (me->onPageErrorReceived) me->onPageErrorReceived(-2, why);
     });
   }
 
