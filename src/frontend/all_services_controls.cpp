@@ -155,14 +155,20 @@ void AllServicesControls::ShowInterstitials() {
   if (!Layer().IsInterstitialAdReady()) return;
   SetVolumes(0, 0);
   Layer().ShowInterstitialAd();
-  if (gf::Time::timeScale != 0) gf::Time::timeScale = 0;
+  PauseWhileShowing();
 }
 
 void AllServicesControls::ShowRewardedAds() {
   if (!Layer().IsRewardedVideoReady()) return;
   SetVolumes(0, 0);
   Layer().ShowRewardedVideo();
-  if (gf::Time::timeScale != 0) gf::Time::timeScale = 0;
+  PauseWhileShowing();
+}
+
+// A layer may answer inside the show call (it could not show one): the answer has already
+// restored the clock, so the game is paused only while an advertisement is really up.
+void AllServicesControls::PauseWhileShowing() {
+  if (Layer().IsShowingAd() && gf::Time::timeScale != 0) gf::Time::timeScale = 0;
 }
 
 void AllServicesControls::RestoreAfterAd() {

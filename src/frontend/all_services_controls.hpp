@@ -83,6 +83,7 @@ class AllServicesControls : public gf::PersistentSingleton<AllServicesControls> 
   void Subscribe();
   void Unsubscribe();
   void RestoreAfterAd();
+  void PauseWhileShowing();
   void OnRewardedCompleted();
   void OnRewardedSkipped();
   void ReportLeaderboards();

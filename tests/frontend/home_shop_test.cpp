@@ -130,6 +130,20 @@ TEST_F(HomeShopTest, ACompletedBreakFromTheShopAddsTenGemsWithTheNoticeAndClears
   EXPECT_EQ(Gems(), before + 10);
 }
 
+TEST_F(HomeShopTest, ARewardedCompletionArrivingTwicePaysOnce) {
+  OpenHome();
+  Tap("ClickedShop");
+  RunFor(0.2);
+  Tap("ClickedVideoAds");
+  ASSERT_EQ(HomePopup::isWatchAds, 1);
+  const int before = Gems();
+  // A layer that reports the same completion twice: the home flag is spent by the first.
+  gf::services::MobileServices::Get().rewardedVideoCompleted.Invoke();
+  gf::services::MobileServices::Get().rewardedVideoCompleted.Invoke();
+  EXPECT_EQ(Gems(), before + 10);
+  EXPECT_EQ(gf::Time::timeScale, 1.f);
+}
+
 TEST_F(HomeShopTest, AChargeWhileTheHomeShopIsOpenRefreshesItsCountAndShowsTheNotice) {
   OpenHome();
   Tap("ClickedShop");

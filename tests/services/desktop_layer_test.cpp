@@ -3,10 +3,15 @@
 // category, links, screenshots and the clipboard.
 #include "services/services_fixture.hpp"
 
+#include <cstdint>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "frontend/sponsor_break.hpp"
 #include "platform/services/desktop_services.hpp"
 #include "platform/system/system_services.hpp"
+#include "support/recording_system.hpp"
 
 namespace {
 
@@ -21,6 +26,14 @@ class DesktopLayerTest : public ServicesFixture {
     l->desktopNotices = false;
     l->log = [this](const std::string& t) { logged.push_back(t); };
     return l;
+  }
+  // Writes the daily notification's record as a damaged store might hold it.
+  static void StoreDailyRecord(int64_t fireAt, int64_t repeatEvery) {
+    gf::PlayerPrefs::SetString(DesktopMobileServices::kCategoriesKey, R"(["notification.category.dailyplay"])");
+    gf::PlayerPrefs::SetString(DesktopMobileServices::NotificationKey("notification.category.dailyplay"),
+                               nlohmann::json{{"title", "Hey!"}, {"body", "Play"}, {"fireAt", fireAt},
+                                              {"repeatEvery", repeatEvery}}
+                                   .dump());
   }
   int64_t now = 1'800'000'000;
   std::vector<std::string> logged;
@@ -195,6 +208,136 @@ TEST_F(DesktopLayerTest, TheFacadeOnTheDesktopLayerPaysACompletedBreakThroughThe
   EXPECT_EQ(HomePopup::isWatchAds, 0);
   RunFor(DesktopMobileServices::kLoadSeconds + 0.2);
   EXPECT_TRUE(layer->IsRewardedVideoReady()) << "and again after each";
+}
+
+TEST_F(DesktopLayerTest, GarbageSchedulesAndClockJumpsShowEachNotificationOnceAndKeepItAhead) {
+  auto l = Layer();
+  l->InitializeRuntime();
+  l->Pump(1.0);
+  // Records a damaged store or a clock set far off could hold: each shows once at most, then its
+  // next showing lies ahead of the clock, whatever the numbers.
+  struct Case {
+    const char* why;
+    int64_t fireAt, repeatEvery;
+  };
+  const Case cases[] = {{"from the first instant", INT64_MIN, 24 * 3600},
+                        {"repeating once an eon", now - 10, INT64_MAX},
+                        {"a negative repeat", now - 10, -5},
+                        {"from the last instant", INT64_MAX, 24 * 3600}};
+  double t = 2.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    StoreDailyRecord(c.fireAt, c.repeatEvery);
+    const size_t before = l->shownNotifications().size();
+    for (int i = 0; i < 3; ++i) l->Pump(t += 1.0);
+    EXPECT_LE(l->shownNotifications().size(), before + 1);
+    for (const auto& n : l->PendingNotifications()) EXPECT_GT(n.fireAt, now);
+  }
+  // The clock jumps: three days ahead (one showing), back again, ahead once more.
+  l->ScheduleNotification({"Hey!", "", "Play", "notification.category.dailyplay", "", now + 8 * 3600, 24 * 3600});
+  const size_t before = l->shownNotifications().size();
+  const int64_t start = now;
+  for (int64_t jump : {3 * 24 * 3600, -3 * 24 * 3600, 4 * 24 * 3600}) {
+    now = start + jump;
+    l->Pump(t += 1.0);
+    l->Pump(t += 1.0);
+  }
+  EXPECT_EQ(l->shownNotifications().size(), before + 2);
+}
+
+TEST_F(DesktopLayerTest, OnlyWebPagesAreOpenedForAStoreOrGameLink) {
+  std::vector<std::string> opened;
+  gf::System::Install(std::make_unique<RecordingSystem>(&opened));
+  auto l = Layer();
+  // A configured store page or game link is a web page; anything else opens nothing.
+  const std::pair<std::string, bool> cases[] = {
+      {"https://example.com/gemfall?a=1&b='2'", true}, {"HTTP://example.com", true},
+      {"mailto:a@b.c", false},  {"file:///etc/passwd", false}, {"--help", false},
+      {"/usr/bin/xterm", false}, {"x-scheme-handler:run", false}, {"https://x/\n; rm -rf ~", false},
+      {std::string("https://x/\xff\xfe"), true}, {"https://x/" + std::string(100000, 'a'), true}};
+  for (const auto& [link, opens] : cases) {
+    opened.clear();
+    EXPECT_EQ(l->OpenLink(link), opens) << link.substr(0, 60);
+    EXPECT_EQ(opened.size(), opens ? 1u : 0u) << link.substr(0, 60);
+    if (opens && !opened.empty()) {
+      EXPECT_EQ(opened[0], link);
+    }
+  }
+  gf::System::Install(nullptr);
+}
+
+// The real sponsor break on the desktop layer, as start-up wires it.
+class SponsorBreakAttack : public DesktopLayerTest {
+ protected:
+  DesktopMobileServices* StartGame() {
+    auto l = Layer();
+    DesktopMobileServices* layer = l.get();
+    layer->presentBreak = [](std::function<void(bool)> done) { SponsorBreak::Show(std::move(done)); };
+    MakeGame(std::move(l));
+    RunFor(DesktopMobileServices::kLoadSeconds + 0.2);
+    EXPECT_TRUE(layer->IsRewardedVideoReady());
+    return layer;
+  }
+  static SponsorBreak* Break() {
+    gf::GameObject* o = gf::GameObject::Find("SponsorBreak");
+    return o ? o->GetComponent<SponsorBreak>() : nullptr;
+  }
+  void WatchFromHome() {
+    HomePopup::isWatchAds = 1;
+    AllServicesControls::Instance->ShowRewardedAds();
+    ASSERT_NE(Break(), nullptr);
+    EXPECT_EQ(gf::Time::timeScale, 0.f);
+    EXPECT_EQ(MusicController::Music->audiosource.volume(), 0.f);
+  }
+  static void ExpectPlayingAgain() {
+    EXPECT_EQ(gf::Time::timeScale, 1.f);
+    EXPECT_EQ(MusicController::Music->audiosource.volume(), 1.f);
+    EXPECT_EQ(SoundController::Sound->audiosource.volume(), 1.f);
+  }
+};
+
+TEST_F(SponsorBreakAttack, CloseTwiceOrCloseAndSkipInOneFrameAnswerOnce) {
+  auto* layer = StartGame();
+  int completed = 0, skipped = 0;
+  layer->rewardedVideoCompleted.Add(this, [&] { ++completed; });
+  layer->rewardedVideoSkipped.Add(this, [&] { ++skipped; });
+  WatchFromHome();
+  SponsorBreak* b = Break();
+  b->Close();  // too early: the break has not run its length
+  EXPECT_EQ(completed + skipped, 0);
+  RunFor(SponsorBreak::lengthSeconds + 0.2);
+  b->Close();
+  b->Close();
+  b->Skip();
+  Frames(2);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(skipped, 0);
+  EXPECT_EQ(Break(), nullptr);
+  ExpectPlayingAgain();
+}
+
+TEST_F(SponsorBreakAttack, ASceneChangeDuringTheBreakBringsBackTheClockAndTheSound) {
+  StartGame();
+  gf::World::Get().RegisterScene("Elsewhere", [] {});
+  const int before = Gems();
+  WatchFromHome();
+  gf::World::Get().LoadSceneNow("Elsewhere");
+  Frames(2);
+  EXPECT_EQ(Break(), nullptr);
+  EXPECT_FALSE(gf::services::MobileServices::Get().IsShowingAd());
+  EXPECT_EQ(Gems(), before) << "a break torn down unwatched pays nothing";
+  ExpectPlayingAgain();
+}
+
+TEST_F(SponsorBreakAttack, ALayerThatCannotShowABreakLeavesTheGameRunning) {
+  auto l = Layer();
+  DesktopMobileServices* layer = l.get();  // no presentBreak: it answers skipped at once
+  MakeGame(std::move(l));
+  RunFor(DesktopMobileServices::kLoadSeconds + 0.2);
+  ASSERT_TRUE(layer->IsRewardedVideoReady());
+  HomePopup::isWatchAds = 1;
+  AllServicesControls::Instance->ShowRewardedAds();
+  ExpectPlayingAgain();
 }
 
 }  // namespace

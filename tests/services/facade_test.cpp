@@ -32,6 +32,14 @@ TEST_F(FacadeTest, EachChargeSuccessCreditsItsTableGemsOnceWithItsSound) {
   }
   // Neither shop open: no notice and no shop text.
   EXPECT_EQ(gf::UiState::lastNotice(), "");
+  // The same package delivered twice is two calls: each credits its gems once, inside the call.
+  // (One credit per order is the deposit journal's to keep.)
+  for (int call = 0; call < 2; ++call) {
+    const int before = Gems();
+    FunctionDefine::Instance->OnChargeSucc(Package("Package219Gems"));
+    EXPECT_EQ(Gems() - before, 1000) << "call " << call;
+    EXPECT_EQ(gf::PlayerPrefs::GetInt("CoinInGame"), Gems()) << "call " << call;
+  }
 }
 
 TEST_F(FacadeTest, ChargeResultsOutsideTheTableOrFailedCreditNothing) {

@@ -3,6 +3,7 @@
 #include <libnotify/notify.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/settings/player_prefs.hpp"
+#include "platform/system/desktop_system.hpp"
 #include "platform/system/system_services.hpp"
 
 namespace gf::services {
@@ -225,9 +227,14 @@ int DesktopMobileServices::DeliverDue() {
     ++shown;
     if (n.repeatEvery > 0) {
       Notification next = n;
-      // Past every showing missed while closed, so the player hears of it once.
-      const int64_t missed = (now - n.fireAt) / n.repeatEvery + 1;
-      next.fireAt = n.fireAt + missed * n.repeatEvery;
+      // Past every showing missed while closed, so the player hears of it once. A record from a
+      // damaged store or a wild clock can hold any numbers: the sums must not overflow, and the
+      // next showing must lie ahead.
+      const int64_t step = std::min<int64_t>(n.repeatEvery, kLongestRepeat);
+      const int64_t from = std::max<int64_t>(n.fireAt, now - step);
+      const int64_t missed = (now - from) / step + 1;
+      next.fireAt = from + missed * step;
+      next.repeatEvery = step;
       ScheduleNotification(next);
     } else {
       PlayerPrefs::DeleteKey(NotificationKey(n.category));
@@ -266,6 +273,12 @@ void DesktopMobileServices::ShowOnDesktop(const Notification& n) {
 
 // ---- review, links ----
 
+bool DesktopMobileServices::IsWebLink(const std::string& url) {
+  std::string head = url.substr(0, 8);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return (head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0) && DesktopSystem::IsOpenableAddress(url);
+}
+
 void DesktopMobileServices::RequestStoreReview() {
   if (reviewLink.empty()) {
     Log("review prompt: no store page is configured");
@@ -275,7 +288,11 @@ void DesktopMobileServices::RequestStoreReview() {
 }
 
 bool DesktopMobileServices::OpenLink(const std::string& url) {
-  if (url.empty()) return false;
+  // Store pages and game links are web pages; whatever else a configuration holds opens nothing.
+  if (!IsWebLink(url)) {
+    if (!url.empty()) Log("not a web page, not opened: " + url.substr(0, 80));
+    return false;
+  }
   return System::Get().OpenURL(url);
 }
 

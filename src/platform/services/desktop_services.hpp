@@ -82,6 +82,10 @@ class DesktopMobileServices : public MobileServices {
   bool ShareImage(const std::string& imagePath, const std::string& message, const std::string& subject) override;
 
   // Settings keys.
+  // A store page or game link the layer will open: http(s) only, no control characters.
+  static bool IsWebLink(const std::string& url);
+  // The longest gap between showings of a repeating notification.
+  static constexpr int64_t kLongestRepeat = 366LL * 24 * 3600;
   static std::string BoardKey(const std::string& board) { return "Services.Leaderboard." + board; }
   static std::string NotificationKey(const std::string& category) { return "Services.Notification." + category; }
   static constexpr const char* kCategoriesKey = "Services.NotificationCategories";
