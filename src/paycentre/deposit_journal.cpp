@@ -105,6 +105,13 @@ std::vector<DepositOrder> DepositJournal::OpenOrders() {
 }
 
 bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& commodity) {
+  // Nobody to hand the gems to (the wallet's facade not up yet): the order stays open for later
+  // rather than being marked credited with nothing credited.
+  if (!FunctionDefine::Instance || FunctionDefine::Instance->chargeSuccessCallBackParams1.size() == 0) {
+    DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "order " + key +
+                         " is paid but nothing can credit it yet; it stays open" + DebugLog::End);
+    return false;
+  }
   bool credited = false;
   bool committed = false;
   try {
@@ -123,7 +130,7 @@ bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& co
       it->state = "credited";
       it->reason.clear();
       Store(std::move(orders));
-      if (FunctionDefine::Instance) FunctionDefine::Instance->OnChargeSucc(commodity);
+      FunctionDefine::Instance->OnChargeSucc(commodity);
       credited = true;
     });
   } catch (const std::exception& e) {

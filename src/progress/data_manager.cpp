@@ -68,6 +68,8 @@ void DataManager::OnEnable() {
   _coins = ReadCount("CoinInGame", initialCoins);
   _playTimes = ReadCount("timePlays", initialPlayTimes);
   _spinTicket = ReadCount("spinticket", initialspinTicket);
+  if (Instance == this && !rollbackListener_)
+    rollbackListener_ = PlayerPrefs::AddRollbackListener([this] { ReloadCounts(); });
   PlayerPrefs::SetInt("EffectThisTime", gf::Random::Range(0, 18));
   WarnIfNotSaving();
   if (PlayerPrefs::GetInt("fecisrtimeeddfdfdlaudnch", 0) == 1) return;
@@ -99,7 +101,17 @@ void DataManager::WarnIfNotSaving() {
 }
 
 void DataManager::OnDestroy() {
+  if (rollbackListener_) gf::PlayerPrefs::RemoveRollbackListener(rollbackListener_);
+  rollbackListener_ = 0;
   if (Instance == this) Instance = nullptr;
+}
+
+void DataManager::ReloadCounts() {
+  _coins = ReadCount("CoinInGame", initialCoins);
+  _playTimes = ReadCount("timePlays", initialPlayTimes);
+  _spinTicket = ReadCount("spinticket", initialspinTicket);
+  Notify(CoinsUpdated, _coins);
+  Notify(PlayTimesUpdated, _playTimes);
 }
 
 void DataManager::AddCoins(int amount) {

@@ -46,6 +46,9 @@ class DataManager : public gf::Component {
   void OnDestroy() override;
 
  private:
+  // The counts as the store holds them, after a transaction that carried their change was dropped.
+  void ReloadCounts();
+  int rollbackListener_ = 0;
   int _coins = 0;
   int _playTimes = 0;
   int _spinTicket = 0;

@@ -111,3 +111,17 @@ TEST_F(DepositInfoUITest, JournalCreditsEachOrderOnceAndSurvivesADamagedStore) {
   gf::PlayerPrefs::Close();
   std::filesystem::remove_all(dir);
 }
+
+TEST_F(DepositInfoUITest, APaidOrderWithNobodyToCreditItStaysOpen) {
+  const auto dir = std::filesystem::temp_directory_path() / ("gemfall_journal2_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  gf::PlayerPrefs::Open((dir / "settings.db").string());
+  gf::GameObject::Create("FunctionDefine")->AddComponent<FunctionDefine>();
+  DepositOrder o;
+  o.key = "C";
+  DepositJournal::Open(o);
+  EXPECT_FALSE(DepositJournal::Credit("C", o.commodity));
+  EXPECT_EQ(DepositJournal::OpenOrders().size(), 1u);
+  gf::PlayerPrefs::Close();
+  std::filesystem::remove_all(dir);
+}

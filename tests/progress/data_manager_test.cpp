@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <stdexcept>
+#include <vector>
 
 #include "progress/background_controller.hpp"
 #include "progress/data_manager.hpp"
@@ -168,4 +170,26 @@ TEST_F(Wallet, AStoreThatIsNotSavingIsToldToThePlayerOnce) {
   ASSERT_NE(logged.find(notice), std::string::npos) << logged;
   EXPECT_EQ(logged.find(notice, logged.find(notice) + 1), std::string::npos);  // once a run
   DataManager::warnedNotSaving = false;
+}
+
+// A purchase credited inside a transaction that is then dropped (a full disk at its commit, say)
+// must not leave the gems in memory: the next write of the wallet would store them, and the
+// order, still open, would be credited again at the next start.
+TEST_F(Wallet, ADroppedTransactionTakesItsGemsBackOutOfMemory) {
+  auto* dm = Make(100);
+  dm->AddCoins(4);
+  std::vector<int> told;
+  DataManager::CoinsUpdated.push_back([&](int v) { told.push_back(v); });
+  EXPECT_THROW(PlayerPrefs::Transaction([&] {
+                 dm->AddCoins(500);
+                 EXPECT_EQ(dm->Coins(), 604);
+                 throw std::runtime_error("the order's mark could not be written");
+               }),
+               std::runtime_error);
+  DataManager::CoinsUpdated.resize(DataManager::CoinsUpdated.size() - 1);
+  EXPECT_EQ(dm->Coins(), 104);
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 104);
+  EXPECT_EQ(told, (std::vector<int>{604, 104}));
+  dm->RemoveCoins(40);  // a booster bought afterwards stores what the player really has
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 64);
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/settings/settings_store.hpp"
 
@@ -19,6 +21,8 @@ struct PrefsState {
   PlayerPrefs::LogSink sink;
   bool onDisk = false;       // the store is the file, not the in-memory fallback
   bool writeFailed = false;  // a write since opening did not reach the disk
+  std::vector<std::pair<int, std::function<void()>>> rollbackListeners;
+  int nextListener = 1;
   int transactionDepth = 0;
   bool transactionFailed = false;
 };
@@ -172,6 +176,26 @@ void PlayerPrefs::Save() {
   if (!Store().Checkpoint()) Failed("saving", Store().path());
 }
 
+namespace {
+void TellRolledBack() {
+  auto listeners = S().rollbackListeners;  // a listener may add or remove listeners
+  for (auto& [id, fn] : listeners) fn();
+}
+}  // namespace
+
+int PlayerPrefs::AddRollbackListener(std::function<void()> fn) {
+  auto& s = S();
+  std::lock_guard lock(s.mu);
+  s.rollbackListeners.emplace_back(s.nextListener, std::move(fn));
+  return s.nextListener++;
+}
+
+void PlayerPrefs::RemoveRollbackListener(int id) {
+  auto& s = S();
+  std::lock_guard lock(s.mu);
+  std::erase_if(s.rollbackListeners, [id](const auto& l) { return l.first == id; });
+}
+
 bool PlayerPrefs::Transaction(const std::function<void()>& body) {
   auto& s = S();
   std::lock_guard lock(s.mu);
@@ -196,6 +220,7 @@ bool PlayerPrefs::Transaction(const std::function<void()>& body) {
   } catch (...) {
     s.transactionDepth = 0;
     store.Rollback();
+    TellRolledBack();
     throw;
   }
   s.transactionDepth = 0;
@@ -204,6 +229,7 @@ bool PlayerPrefs::Transaction(const std::function<void()>& body) {
     s.writeFailed = true;
     store.Rollback();
     s.transactionFailed = false;
+    TellRolledBack();
     return false;
   }
   return true;

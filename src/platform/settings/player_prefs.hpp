@@ -30,6 +30,10 @@ class PlayerPrefs {
   // none. A call inside another joins the outer one. If a write fails or body throws, every write
   // of the outermost call is dropped (the exception goes on); true once committed.
   static bool Transaction(const std::function<void()>& body);
+  // Told after a transaction's writes were dropped, so whoever keeps a stored value in memory
+  // reads it again instead of carrying a value that never reached the disk.
+  static int AddRollbackListener(std::function<void()> fn);
+  static void RemoveRollbackListener(int id);
 
   // Opens (or creates) the store at path, closing any open one. False when the file cannot be
   // used: a damaged one has already been moved aside and a fresh one failed too, or the disk or

@@ -288,7 +288,8 @@ void SdlRenderer::DrawImage(const Texture& texture, const PxRect& src, const PxR
                             bool flipX, bool flipY, Rgba tint) {
   SDL_Rect s{int(std::floor(src.x + 0.5f)), int(std::floor(src.y + 0.5f)), int(std::floor(src.w + 0.5f)),
              int(std::floor(src.h + 0.5f))};
-  if (s.w <= 0 || s.h <= 0) return;
+  // Fully clear after rounding to bytes: blending it changes no pixel, so it is not recorded.
+  if (s.w <= 0 || s.h <= 0 || Byte(tint.a) == 0) return;
   // The box it may touch: turned about the pivot, within the circle through the farthest corner.
   float x0 = dst.x, y0 = dst.y, x1 = dst.x + dst.w, y1 = dst.y + dst.h;
   if (angle != 0) {
@@ -312,6 +313,7 @@ void SdlRenderer::DrawImage(const Texture& texture, const PxRect& src, const PxR
 
 void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices) {
   if (vertices.size() < 3) return;
+  if (std::all_of(vertices.begin(), vertices.end(), [](const Vertex& v) { return Byte(v.color.a) == 0; })) return;
   float x0 = vertices[0].pos.x, y0 = vertices[0].pos.y, x1 = x0, y1 = y0;
   for (const Vertex& v : vertices) {
     x0 = std::min(x0, v.pos.x);
