@@ -213,12 +213,12 @@ def on_some_line_of_three(cell, present):
     return False
 
 
-def holes_fit(holes, min_cells):
+def holes_fit(holes, min_cells, min_column=3):
     cells = cells_of(holes)
     present = set(cells)
     if len(cells) < min_cells:
         return False
-    if any(sum(1 for y in range(ROWS) if (x, y) in present) < 3 for x in range(COLS)):
+    if any(sum(1 for y in range(ROWS) if (x, y) in present) < min_column for x in range(COLS)):
         return False
     if not all(on_some_line_of_three(c, present) for c in cells):
         return False
@@ -402,7 +402,7 @@ def plan(recipe, level, rng):
                 "heavy": curve(sp["heavy"], level), "look": rng.choice(wr["layer_looks"]),
                 "locks": 0.0, "lock_count": None, "lock_rows": [1, 5],
                 "ice": curve(sp["ice"], level), "ice_count": None, "thick": curve(sp["thick"], level),
-                "min_cells": sp["min_cells"], "intro": ""}
+                "min_cells": sp["min_cells"], "min_column": sp.get("min_column", 3), "intro": ""}
     c = recipe["curve"]
     shaped = rng.random() < curve(c["shaped"], level)
     # The world's shapes are listed from easy to hard; a window of three slides along them as
@@ -442,7 +442,7 @@ def build_level(recipe, level, used):
             holes = SPRINT_SHAPES[p["shape"]](p["sprint_rows"], rng)
         else:
             holes = SHAPES[p["shape"]](rng)
-        if not holes_fit(holes, p["min_cells"]):
+        if not holes_fit(holes, p["min_cells"], p.get("min_column", 3)):
             continue
         lo, hi = p["layers"]
         layers = lay_layers(holes, lo, hi, p["heavy"], p["look"], rng)
