@@ -16,6 +16,7 @@
 #include "paycentre/deposit_start.hpp"
 #include "paycentre/web_view_canvas.hpp"
 #include "platform/system/system_services.hpp"
+#include "../support/recording_system.hpp"
 #include "platform/webview/scripted/scripted_web_view.hpp"
 
 namespace {
@@ -27,32 +28,12 @@ namespace wv = gf::webview;
 constexpr const char* kQueryPath = "/api/v1/client/orders/query";
 constexpr const char* kCommitPath = "/api/charge/webview/commit";
 
-// The operating system's browser lies outside the game: addresses handed to it are kept.
-class BrowserStandIn : public gf::SystemServices {
- public:
-  std::vector<std::string>* opened;
-  explicit BrowserStandIn(std::vector<std::string>* o) : opened(o) {}
-  bool OpenURL(const std::string& a) override {
-    opened->push_back(a);
-    return true;
-  }
-  bool SetClipboardText(const std::string&) override { return true; }
-  std::string GetClipboardText() override { return {}; }
-  void Quit() override {}
-  bool quitRequested() const override { return false; }
-  std::string appVersion() const override { return "1.0"; }
-  std::string engineVersion() const override { return "e"; }
-  std::string platformName() const override { return "Linux"; }
-  std::string deviceModel() const override { return "test"; }
-  std::string operatingSystem() const override { return "Linux"; }
-  std::string systemLanguage() const override { return "English"; }
-};
 
 class DepositFlowTest : public NetFixture {
  protected:
   void SetUp() override {
     NetFixture::SetUp();
-    gf::System::Install(std::make_unique<BrowserStandIn>(&opened));
+    gf::System::Install(std::make_unique<RecordingSystem>(&opened));
     auto b = std::make_unique<wv::ScriptedBackend>();
     views = b.get();
     wv::WebViews::InstallBackendForTests(std::move(b));

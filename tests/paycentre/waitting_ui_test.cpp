@@ -6,6 +6,7 @@
 #include "paycentre/contact_us_ui.hpp"
 #include "paycentre/function_define.hpp"
 #include "platform/system/system_services.hpp"
+#include "support/recording_system.hpp"
 
 class WaittingUITest : public ::testing::Test {
  protected:
@@ -59,26 +60,6 @@ TEST_F(WaittingUITest, WithoutOverlayNothingHappens) {
 }
 
 namespace {
-// Stands in for the operating system's mail handler, which lies outside the game.
-class RecordingSystem : public gf::SystemServices {
- public:
-  std::vector<std::string>* opened;
-  explicit RecordingSystem(std::vector<std::string>* o) : opened(o) {}
-  bool OpenURL(const std::string& a) override {
-    opened->push_back(a);
-    return true;
-  }
-  bool SetClipboardText(const std::string&) override { return true; }
-  std::string GetClipboardText() override { return {}; }
-  void Quit() override {}
-  bool quitRequested() const override { return false; }
-  std::string appVersion() const override { return "1.2.3"; }
-  std::string engineVersion() const override { return "e"; }
-  std::string platformName() const override { return "Linux"; }
-  std::string deviceModel() const override { return "Box & Co #7"; }
-  std::string operatingSystem() const override { return "Linux 6.1"; }
-  std::string systemLanguage() const override { return "English"; }
-};
 
 std::string PercentDecode(const std::string& s) {
   std::string out;
@@ -96,7 +77,12 @@ std::string PercentDecode(const std::string& s) {
 
 TEST_F(WaittingUITest, SupportMailBodyAndAddress) {
   std::vector<std::string> opened;
-  gf::System::Install(std::make_unique<RecordingSystem>(&opened));
+  auto system = std::make_unique<RecordingSystem>(&opened);
+  system->version = "1.2.3";
+  system->platform = "Linux";
+  system->device = "Box & Co #7";
+  system->os = "Linux 6.1";
+  gf::System::Install(std::move(system));
   ServiceConfig c;
   c.serverEmail = "help@gemfall.test";
   FunctionDefine::SetConfig(c);
