@@ -9,6 +9,8 @@
 class MusicController : public gf::PersistentSingleton<MusicController> {
  public:
   static inline MusicController* Music = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { Music = nullptr; }
 
   // Music clips in index order (see SoundClipNames::kMusic); generated ones when left empty.
   std::vector<std::shared_ptr<gf::audio::AudioClip>> MusicClips;

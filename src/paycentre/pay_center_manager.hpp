@@ -15,6 +15,11 @@ class PayCenterManager : public gf::PersistentSingleton<PayCenterManager> {
   static constexpr const char* APIVersion = "v1";
   static inline std::string APIURL;  // payCenterUrl + "/api/v1", set at Start
   static inline std::set<std::string> uniqueAPIs;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    APIURL.clear();
+    uniqueAPIs.clear();
+  }
 
   // Nothing happens without a manager; a second request for a path in flight is dropped.
   static void Post(std::shared_ptr<PayCenterRequest> task);
