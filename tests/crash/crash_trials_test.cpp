@@ -1,6 +1,7 @@
 // Crash trials: a game that wins levels, spends and earns gems and buys gem packages through the
 // sandbox pay centre on loopback (the deposit panel, PayPal, the checkout page paid, the page
-// landing on its end address) is killed at every write and sync of its store in turn. After each
+// landing on its end address) is killed at every write and sync of its store (made by the store's
+// writer thread) in turn. After each
 // kill the store must open with every acknowledged change in it and no win torn from its gems or
 // its unlock; the next start's recovery, asking the sandbox, credits every paid order exactly once,
 // and a start after that credits nothing more.
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gameserver/http_manager.hpp"
@@ -196,6 +198,19 @@ class CrashTrials : public LevelScene {
   void Game(int fd) {
     State s;
     auto say = [&](char tag, const State& st) {
+      // A step is acknowledged as the game acknowledges a write: from its completion, run by
+      // the frame side once the store's writer thread has it on disk.
+      if (tag == 'A') {
+        bool durable = false;
+        PlayerPrefs::WhenSaved([&](bool saved) {
+          if (!saved) _exit(5);
+          durable = true;
+        });
+        while (!durable) {
+          PlayerPrefs::RunCompletions();
+          std::this_thread::yield();
+        }
+      }
       const std::string l = Line(tag, st);
       if (::write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) _exit(3);
     };
