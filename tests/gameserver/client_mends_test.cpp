@@ -3,7 +3,7 @@
 // and failures no retry can mend.
 #include <gtest/gtest.h>
 
-#include "../util/log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "gameserver/charge_messages.hpp"
 #include "gameserver/http_manager.hpp"
 #include "gameserver/response_parser.hpp"
@@ -14,6 +14,7 @@
 #include "paycentre/pay_center_response.hpp"
 #include "paycentre/waitting_ui.hpp"
 #include "util/debug_log.hpp"
+#include "support/game_state.hpp"
 
 using namespace NetWork;
 
@@ -74,16 +75,10 @@ TEST(ClientMends, EnvelopesLackingWhatSuccessNeedsAreFailed) {
 class ClientMendsOnLoopback : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    HttpManager::uniqueAPIs.clear();
-    NetWorkPayC::PayCenterManager::uniqueAPIs.clear();
+    gf::test::ResetGameState();
     Configure(server.base());
   }
-  void TearDown() override {
-    gf::World::Get().Clear();
-    FunctionDefine::ClearConfig();
-  }
+  void TearDown() override { gf::test::ResetGameState(); }
   void Configure(const std::string& base) {
     gf::World::Get().Clear();
     ServiceConfig c;

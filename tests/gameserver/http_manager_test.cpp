@@ -12,15 +12,14 @@
 #include "platform/system/system_services.hpp"
 #include "util/helper_funcs.hpp"
 #include "util/server_time_tool.hpp"
+#include "support/game_state.hpp"
 
 using namespace NetWork;
 
 class HttpManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    HttpManager::uniqueAPIs.clear();
+    gf::test::ResetGameState();
     ServiceConfig c;
     c.payCenterUrl = server.base();
     c.authKey = "loopback-sign-key";
@@ -31,10 +30,7 @@ class HttpManagerTest : public ::testing::Test {
     WaittingUI::Create();
     gf::World::Get().RunFrame(1.0 / 60);
   }
-  void TearDown() override {
-    gf::World::Get().Clear();
-    FunctionDefine::ClearConfig();
-  }
+  void TearDown() override { gf::test::ResetGameState(); }
 
   // Sends and collects every answer the handler hears.
   template <class Req>

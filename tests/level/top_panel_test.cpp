@@ -161,15 +161,19 @@ TEST_F(TopPanel, FitTableFollowsTheScreenShape) {
   struct Case {
     int w, h;
     float half;
-    std::optional<float> scale, offset;
+    std::optional<float> scale = std::nullopt, offset = std::nullopt;
   } cases[] = {
-      {1080, 1920, 6.21f, std::nullopt, -10.f}, {540, 960, 6.21f, std::nullopt, -10.f},
-      {1080, 2340, 7.3f, {}, {}},  // 2.1666 -> 2.17
-      {1536, 2048, 6.64f, 0.5f, -37.f}, {1000, 1000, 6.04f, {}, {}}, {1000, 2445, 8.5f, {}, {}},
+      {.w = 1080, .h = 1920, .half = 6.21f, .offset = -10.f},
+      {.w = 540, .h = 960, .half = 6.21f, .offset = -10.f},
+      {.w = 1080, .h = 2340, .half = 7.44f},  // 2.1666 rounds to the 2.17 row
+      {.w = 1536, .h = 2048, .half = 6.64f, .scale = 0.5f, .offset = -37.f},
+      {.w = 1000, .h = 1000, .half = 6.04f},
+      {.w = 1000, .h = 2445, .half = 8.5f},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     auto f = FitPlayScene(c.w, c.h);
-    EXPECT_FLOAT_EQ(f.tableHalfHeight, c.half == 7.3f ? 7.44f : c.half) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(f.tableHalfHeight, c.half);
     EXPECT_EQ(f.coinPanelScale, c.scale);
     EXPECT_EQ(f.inforRecOffset, c.offset);
     // The camera keeps the table's value only where it leaves room for everything.

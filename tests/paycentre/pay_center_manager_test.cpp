@@ -9,21 +9,17 @@
 #include "paycentre/waitting_ui.hpp"
 #include "platform/codec/base64.hpp"
 #include "platform/codec/digest.hpp"
+#include "support/game_state.hpp"
 
 using namespace NetWorkPayC;
 
 class PayCenterManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    PayCenterManager::uniqueAPIs.clear();
+    gf::test::ResetGameState();
     Configure(server.base());
   }
-  void TearDown() override {
-    gf::World::Get().Clear();
-    FunctionDefine::ClearConfig();
-  }
+  void TearDown() override { gf::test::ResetGameState(); }
   void Configure(const std::string& base) {
     gf::World::Get().Clear();
     ServiceConfig c;
