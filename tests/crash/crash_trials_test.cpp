@@ -1,8 +1,8 @@
 // Crash trials: a game that wins levels, spends and earns gems and buys gem packages (its orders
 // written to the deposit journal, then credited as a paid answer would) is killed at every write
-// and sync of its store in turn; after each kill the store must open with every acknowledged
-// change in it, no win torn from its gems or its unlock, and no order credited twice, however
-// often recovery asks again.
+// and sync of its store (made by the store's writer thread) in turn; after each kill the store
+// must open with every acknowledged change in it, no win torn from its gems or its unlock, and no
+// order credited twice, however often recovery asks again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "level/level_fixture.hpp"
@@ -94,6 +95,19 @@ class CrashTrials : public LevelScene {
   void Game(int fd) {
     State s;
     auto say = [&](char tag) {
+      // A step is acknowledged as the game acknowledges a write: from its completion, run
+      // by the frame side once the writer thread has it on disk.
+      if (tag == 'A') {
+        bool durable = false;
+        PlayerPrefs::WhenSaved([&](bool saved) {
+          if (!saved) _exit(5);
+          durable = true;
+        });
+        while (!durable) {
+          PlayerPrefs::RunCompletions();
+          std::this_thread::yield();
+        }
+      }
       const std::string l = Line(tag, s);
       if (::write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) _exit(3);
     };
