@@ -146,6 +146,7 @@ TEST_F(Swaps, AutoplaySwapsTheHintPair) {
   Menu::isRun = true;
   Touch::supportTimeRp = 0;
   RunUntil([] { return Gone(0, 0); }, 1);
+  EXPECT_TRUE(Gone(0, 0)) << "the hint pair's swap was played";
 }
 
 }  // namespace
