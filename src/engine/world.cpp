@@ -239,6 +239,15 @@ void World::DoLoad(const std::string& name) {
     for (auto& b : ext->second) b();
 }
 
+void World::Reset() {
+  Clear();
+  scenes_.clear();
+  extensions_.clear();
+  pollInput = nullptr;
+  render = nullptr;
+  nextOrder_ = 1;
+}
+
 void World::Clear() {
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();

@@ -10,6 +10,8 @@
 class MusicController : public ClipPlayer<MusicController> {
  public:
   static inline MusicController* Music = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { Music = nullptr; }
 
   // Music clips in index order (see SoundClipNames::kMusic); generated ones when left empty.
   Clips MusicClips;

@@ -9,6 +9,8 @@
 class SoundController : public ClipPlayer<SoundController> {
  public:
   static inline SoundController* Sound = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { Sound = nullptr; }
 
   // Effect clips in index order (see SoundClipNames::kEffects). Left empty by the scene, the
   // generated clips are loaded when the controller takes over.

@@ -16,6 +16,12 @@ class HttpManager : public RequestManager<HttpManager, HttpRequest> {
  public:
   static inline std::string GSAPIURL;  // payCenterUrl + "/api", set at Start
   static inline std::vector<std::pair<std::string, std::string>> headers;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    uniqueAPIs.clear();
+    GSAPIURL.clear();
+    headers.clear();
+  }
   static inline const std::set<std::string> callbackPopupNoticeAPIs{"game/start"};
   static inline const std::set<std::string> noHandleResponseAPIs{"client/report"};
   static inline const std::set<std::string> ignorePopupNoticeAPIs{"rank/info", "history/match"};

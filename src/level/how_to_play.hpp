@@ -26,6 +26,8 @@ class HowToPlay : public gf::Component {
  public:
   static constexpr const char* kSeenKey = "HowToPlaySeen";
   static inline HowToPlay* Instance = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { Instance = nullptr; }
 
   // Builds the overlay into the current scene on the first page; onClose runs when it closes.
   static HowToPlay* Open(std::function<void()> onClose = {});

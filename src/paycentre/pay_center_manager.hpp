@@ -12,6 +12,11 @@ class PayCenterManager : public NetWork::RequestManager<PayCenterManager, PayCen
  public:
   static constexpr const char* APIVersion = "v1";
   static inline std::string APIURL;  // payCenterUrl + "/api/v1", set at Start
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    APIURL.clear();
+    uniqueAPIs.clear();
+  }
 
   // Nothing happens without a manager; a second request for a path in flight is dropped.
   static void Post(std::shared_ptr<PayCenterRequest> task);

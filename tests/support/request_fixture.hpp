@@ -1,5 +1,5 @@
 // Both request managers, the service configuration and the waiting overlay on one kept object,
-// talking to a scripted server on loopback; every test starts with nothing in flight.
+// talking to a scripted server on loopback; every test starts from a fresh game state.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "paycentre/function_define.hpp"
 #include "paycentre/pay_center_manager.hpp"
 #include "paycentre/waitting_ui.hpp"
+#include "support/game_state.hpp"
 
 class RequestFixture : public ::testing::Test {
  protected:
@@ -18,17 +19,7 @@ class RequestFixture : public ::testing::Test {
   static constexpr const char* kAppKey = "loop-app";
   static constexpr const char* kAppSecret = "loop-secret";
 
-  void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    NetWork::HttpManager::uniqueAPIs.clear();
-    NetWorkPayC::PayCenterManager::uniqueAPIs.clear();
-    Configure(server.base());
-  }
-  void TearDown() override {
-    gf::World::Get().Clear();
-    FunctionDefine::ClearConfig();
-  }
+  void SetUp() override { Configure(server.base()); }
   // Both servers at base, in a fresh scene: earlier managers and their counts are gone.
   void Configure(const std::string& base) {
     gf::World::Get().Clear();
@@ -46,6 +37,7 @@ class RequestFixture : public ::testing::Test {
     gf::World::Get().RunFrame(1.0 / 60);
   }
 
+  gf::test::GameStateGuard fresh;  // first made, last gone
   LoopbackServer server;
   NetWork::HttpManager* games = nullptr;
   NetWorkPayC::PayCenterManager* pays = nullptr;
