@@ -104,9 +104,8 @@ void WinUI::OnEnable() {
     if (oldBest < score) gf::PlayerPrefs::SetInt("Best", ClampToInt32(score));
     setStar(score);
     RecordWin();
-  });
+  }, [](bool) { DataManager::WarnIfNotSaving(); });
   winRecorded = true;
-  DataManager::WarnIfNotSaving();
 }
 
 int WinUI::setStar(int64_t finalScore) {

@@ -1,17 +1,17 @@
 // Both request managers, the service configuration and the waiting overlay on one kept object,
-// talking to a scripted server on loopback; every test starts from a fresh game state.
+// talking to a scripted server on loopback; every test starts with nothing in flight.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "../gameserver/loopback_server.hpp"
 #include "engine/engine.hpp"
 #include "gameserver/http_manager.hpp"
 #include "paycentre/function_define.hpp"
 #include "paycentre/pay_center_manager.hpp"
 #include "paycentre/waitting_ui.hpp"
 #include "support/game_state.hpp"
+#include "support/loopback_server.hpp"
 
 class RequestFixture : public ::testing::Test {
  protected:
@@ -19,7 +19,11 @@ class RequestFixture : public ::testing::Test {
   static constexpr const char* kAppKey = "loop-app";
   static constexpr const char* kAppSecret = "loop-secret";
 
-  void SetUp() override { Configure(server.base()); }
+  void SetUp() override {
+    gf::test::ResetGameState();
+    Configure(server.base());
+  }
+  void TearDown() override { gf::test::ResetGameState(); }
   // Both servers at base, in a fresh scene: earlier managers and their counts are gone.
   void Configure(const std::string& base) {
     gf::World::Get().Clear();
@@ -37,7 +41,6 @@ class RequestFixture : public ::testing::Test {
     gf::World::Get().RunFrame(1.0 / 60);
   }
 
-  gf::test::GameStateGuard fresh;  // first made, last gone
   LoopbackServer server;
   NetWork::HttpManager* games = nullptr;
   NetWorkPayC::PayCenterManager* pays = nullptr;
