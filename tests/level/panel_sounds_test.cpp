@@ -10,6 +10,7 @@
 #include "frontend/sound_controller.hpp"
 #include "level_fixture.hpp"
 #include "platform/audio/null/null_audio.hpp"
+#include "support/game_state.hpp"
 
 using gf::PlayerPrefs;
 
@@ -31,10 +32,6 @@ class PanelSounds : public LevelScene {
     ASSERT_NE(SoundController::Sound, nullptr);
     ASSERT_NE(MusicController::Music, nullptr);
   }
-  void TearDown() override {
-    LevelScene::TearDown();
-    gf::audio::AudioSystem::Install(nullptr);
-  }
   std::vector<std::string> Effects() const {
     std::vector<std::string> out;
     for (const auto& e : audio->effectsPlayed()) out.push_back(e.clip);
@@ -48,6 +45,7 @@ class PanelSounds : public LevelScene {
   }
 
   gf::audio::NullAudio* audio = nullptr;
+  gf::test::GameStateGuard fresh;  // the players and the backend go with the test
 };
 
 using Clicks = std::vector<std::string>;
