@@ -10,7 +10,6 @@
 #include "frontend/sound_controller.hpp"
 #include "level_fixture.hpp"
 #include "platform/audio/null/null_audio.hpp"
-#include "support/game_state.hpp"
 
 using gf::PlayerPrefs;
 
@@ -44,8 +43,12 @@ class PanelSounds : public LevelScene {
     audio->Forget();
   }
 
+  void TearDown() override {
+    LevelScene::TearDown();  // the players go with the world
+    gf::audio::AudioSystem::Install(nullptr);
+  }
+
   gf::audio::NullAudio* audio = nullptr;
-  gf::test::GameStateGuard fresh;  // the players and the backend go with the test
 };
 
 using Clicks = std::vector<std::string>;
