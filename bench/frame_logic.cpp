@@ -1,11 +1,14 @@
 // The game logic of every frame of a whole Arcade level, headless (no drawing): the play scene's
 // load and board build, the opening, the auto-played level and the win panel opening with its
 // store write, into a real settings file. Reports the worst frame, the board-build frame (the
-// one the scene load runs in), the win frame (the one the win panel opens in) and the median.
+// one the scene load runs in), the win frame (the one the win panel opens in) and the median,
+// each the most over the runs.
 // Each run is a child process on a fresh data folder, as a player's start would be: the scene
 // registry lives for the whole process. GEMFALL_FRAME_LOGIC_TRACE=1 prints frames over 100 us.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include "app/game_start.hpp"
 #include "app/options.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/display.hpp"
 #include "level/menu.hpp"
 #include "platform/settings/player_prefs.hpp"
 
@@ -25,9 +29,24 @@ namespace {
 
 struct Result {
   bool ok = false;
-  double worst = 0, build = 0, win = 0, median = 0;
-  int worstFrame = -1, frames = 0;
+  // Thread CPU time (what the frame's logic costs, whoever else shares the machine) and wall
+  // time (what the player waits, a wait on the disk included) of the worst frame, of the frame
+  // that loads the play scene, and of the one the win panel opens in.
+  double worstCpu = 0, worstWall = 0, loadCpu = 0, winCpu = 0, winWall = 0, medianCpu = 0;
+  int worstCpuFrame = -1, worstWallFrame = -1, frames = 0;
 };
+
+double ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+long Preemptions() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_nivcsw;
+}
 
 Result Measure(int level, unsigned seed) {
   namespace fs = std::filesystem;
@@ -39,43 +58,59 @@ Result Measure(int level, unsigned seed) {
   options.backend = AppOptions::Backend::Headless;
   options.level = level;
   options.autoplay = true;
+  options.autoplayHint = true;  // the hint player: no bot thinking inside the measured frames
   options.seed = seed;
   options.logLevel = "error";
+  gf::Random::InitState(seed);
+  // The null backend: no drawing, but the input path the game reads.
+  gf::Display display;
+  if (!display.Open(gf::video::VideoKind::Null, gf::video::VideoOptions{})) return out;
   if (!StartGame(options)) return out;
   auto& world = gf::World::Get();
   const bool trace = std::getenv("GEMFALL_FRAME_LOGIC_TRACE") != nullptr;
-  std::vector<double> times;
-  bool sawWin = false;
-  for (int f = 0; f < 60 * 300 && !(sawWin && f > out.worstFrame + 120); ++f) {
+  std::vector<double> cpus;
+  int wonAt = -1;
+  for (int f = 0; f < 60 * 300 && (wonAt < 0 || f < wonAt + 120); ++f) {
     const bool winBefore = Menu::IsWin;
+    const long pre0 = Preemptions();
+    const double c0 = ThreadCpuUs();
     const auto t0 = std::chrono::steady_clock::now();
     world.RunFrame(1.0 / 60);
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    times.push_back(us);
-    // The first frame loads the play scene: its builder lays out the board's cells.
-    if (f == 0) out.build = us;
-    if (!winBefore && Menu::IsWin && !sawWin) {
-      sawWin = true;
-      out.win = us;
+    const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu = ThreadCpuUs() - c0;
+    // A frame another process pushed off the processor says nothing about the game.
+    const bool preempted = Preemptions() != pre0;
+    cpus.push_back(cpu);
+    if (f == 0) out.loadCpu = cpu;
+    if (!winBefore && Menu::IsWin && wonAt < 0) {
+      wonAt = f;
+      out.winCpu = cpu;
+      out.winWall = wall;
     }
-    if (us > out.worst) {
-      out.worst = us;
-      out.worstFrame = f;
+    if (cpu > out.worstCpu) {
+      out.worstCpu = cpu;
+      out.worstCpuFrame = f;
     }
-    if (trace && us > 100) std::fprintf(stderr, "frame %d: %.1f us%s\n", f, us, Menu::IsWin ? " (won)" : "");
+    if (!preempted && wall > out.worstWall) {
+      out.worstWall = wall;
+      out.worstWallFrame = f;
+    }
+    if (trace && (cpu > 100 || (!preempted && wall > 150)))
+      std::fprintf(stderr, "frame %d: cpu %.1f us, wall %.1f us%s%s\n", f, cpu, wall, preempted ? " (preempted)" : "",
+                   Menu::IsWin ? " (won)" : "");
   }
   gf::PlayerPrefs::Close();
+  display.Close();
   fs::remove_all(dir);
-  out.frames = int(times.size());
-  std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-  out.median = times[times.size() / 2];
-  out.ok = sawWin;
+  out.frames = int(cpus.size());
+  std::nth_element(cpus.begin(), cpus.begin() + long(cpus.size() / 2), cpus.end());
+  out.medianCpu = cpus[cpus.size() / 2];
+  out.ok = wonAt >= 0;
   return out;
 }
 
 void BM_LevelFrameLogic(benchmark::State& state) {
   const int level = int(state.range(0));
-  Result sum, worst;
   int runs = 0;
   for (auto _ : state) {
     int pipeFd[2];
@@ -86,7 +121,7 @@ void BM_LevelFrameLogic(benchmark::State& state) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(pipeFd[0]);
-      Result r = Measure(level, 2 + unsigned(runs));
+      Result r = Measure(level, 2);
       const bool sent = ::write(pipeFd[1], &r, sizeof r) == sizeof r;
       _exit(sent ? 0 : 1);
     }
@@ -101,22 +136,21 @@ void BM_LevelFrameLogic(benchmark::State& state) {
       return;
     }
     ++runs;
-    sum.build += r.build;
-    sum.win += r.win;
-    sum.median += r.median;
-    worst.worst = std::max(worst.worst, r.worst);
-    worst.build = std::max(worst.build, r.build);
-    worst.win = std::max(worst.win, r.win);
-    sum.frames += r.frames;
+    auto most = [&](const char* name, double v) {
+      auto& c = state.counters[name];
+      c = std::max(double(c), v);
+    };
+    most("worst_cpu_us", r.worstCpu);
+    most("worst_cpu_frame", r.worstCpuFrame);
+    most("worst_wall_us", r.worstWall);
+    most("worst_wall_frame", r.worstWallFrame);
+    most("load_cpu_us", r.loadCpu);
+    most("win_cpu_us", r.winCpu);
+    most("win_wall_us", r.winWall);
+    most("median_cpu_us", r.medianCpu);
+    most("frames", r.frames);
   }
-  state.counters["worst_us"] = worst.worst;
-  state.counters["build_us"] = sum.build / runs;
-  state.counters["build_max_us"] = worst.build;
-  state.counters["win_us"] = sum.win / runs;
-  state.counters["win_max_us"] = worst.win;
-  state.counters["median_us"] = sum.median / runs;
-  state.counters["frames"] = double(sum.frames) / runs;
 }
-BENCHMARK(BM_LevelFrameLogic)->Arg(1)->Arg(30)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameLogic)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

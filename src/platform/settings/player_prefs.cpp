@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,9 +24,32 @@ namespace fs = std::filesystem;
 namespace gf {
 namespace {
 
-using Entry = SettingsStore::Entry;
-using Values = std::unordered_map<std::string, Entry>;
 using Kind = SettingsStore::Kind;
+
+// A string value made once, by the first thread that needs it.
+class Made {
+ public:
+  explicit Made(std::function<std::string()> make) : make_(std::move(make)) {}
+  const std::string& Text() {
+    std::call_once(once_, [&] {
+      text_ = make_();
+      make_ = nullptr;  // what it captured is not needed any more
+    });
+    return text_;
+  }
+
+ private:
+  std::function<std::string()> make_;
+  std::once_flag once_;
+  std::string text_;
+};
+
+// A value as the game reads it: as stored, or a string still to be made.
+struct Entry : SettingsStore::Entry {
+  std::shared_ptr<Made> made;
+  const std::string& Text() const { return made ? made->Text() : s; }
+};
+using Values = std::unordered_map<std::string, Entry>;
 
 struct Op {
   enum Type { Put, Erase, EraseAll, Checkpoint } type;
@@ -128,7 +152,7 @@ bool Apply(SettingsStore& store, const Op& op, std::string& error, bool& checkpo
     case Op::Put:
       if (op.value.kind == int(Kind::Int)) ok = store.SetInt(op.key, int(op.value.i));
       else if (op.value.kind == int(Kind::Float)) ok = store.SetFloat(op.key, float(op.value.f));
-      else ok = store.SetString(op.key, op.value.s);
+      else ok = store.SetString(op.key, op.value.Text());
       break;
     case Op::Erase:
       what = "deleting";
@@ -180,7 +204,7 @@ void Commit(SettingsStore& store, std::vector<Batch>& taken, uint64_t& epoch, st
     o.epoch = ++epoch;
     o.errors.push_back(error);
     Values disk;
-    store.ReadAll([&](std::string key, Entry e) { disk.emplace(std::move(key), std::move(e)); });
+    store.ReadAll([&](std::string key, SettingsStore::Entry e) { disk.emplace(std::move(key), Entry{std::move(e), {}}); });
     o.disk = std::move(disk);
   } else if (checkpoint && !store.Checkpoint()) {
     o.saveFailed = true;
@@ -222,7 +246,8 @@ void StartWriter() {
 bool LoadValues() {
   auto& s = S();
   s.values.clear();
-  return s.store.ReadAll([&](std::string key, Entry e) { s.values.emplace(std::move(key), std::move(e)); });
+  return s.store.ReadAll(
+      [&](std::string key, SettingsStore::Entry e) { s.values.emplace(std::move(key), Entry{std::move(e), {}}); });
 }
 
 // Opens the default store the first time anything touches the settings.
@@ -409,7 +434,7 @@ float PlayerPrefs::GetFloat(const std::string& key, float def) {
 std::string PlayerPrefs::GetString(const std::string& key, std::string def) {
   std::lock_guard lock(S().mu);
   const Entry* e = Find(key, int(Kind::String));
-  return e ? e->s : std::move(def);
+  return e ? e->Text() : std::move(def);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
@@ -437,6 +462,13 @@ void PlayerPrefs::SetFloat(const std::string& key, float value) {
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
   std::lock_guard lock(S().mu);
   Stage(Op{Op::Put, key, Value(int(Kind::String), 0, 0, value)});
+}
+
+void PlayerPrefs::SetMadeString(const std::string& key, std::function<std::string()> make) {
+  std::lock_guard lock(S().mu);
+  Entry e = Value(int(Kind::String), 0, 0, {});
+  e.made = std::make_shared<Made>(std::move(make));
+  Stage(Op{Op::Put, key, std::move(e)});
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {

@@ -24,6 +24,10 @@ class PlayerPrefs {
   static void SetFloat(const std::string& key, float value);
   static std::string GetString(const std::string& key, std::string def = "");
   static void SetString(const std::string& key, const std::string& value);
+  // A string made when it is first needed: by the writer thread as it commits, or by a read
+  // before that. For a large value (the level record) whose making would cost a frame. make
+  // may run on the writer thread, so it must only use what it owns (captured copies).
+  static void SetMadeString(const std::string& key, std::function<std::string()> make);
   static bool HasKey(const std::string& key);
   // How a key is stored: 0 int, 1 float, 2 string; -1 when absent.
   static int KindOf(const std::string& key);
