@@ -31,9 +31,7 @@ void BM_SetInt(benchmark::State& state) {
   TempStore store;
   int i = 0;
   for (auto _ : state) gf::PlayerPrefs::SetInt("CoinInGame", ++i);
-  state.PauseTiming();
-  gf::PlayerPrefs::Flush();
-  state.ResumeTiming();
+  gf::PlayerPrefs::Flush();  // after the timed loop
 }
 BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
 
