@@ -99,8 +99,7 @@ TEST_F(StarRules, ARebuiltBoardHasTheStarAgainWhereItStood) {
 TEST_F(StarRules, OnceEveryCellIsEmptiedStrikesClearOnlyBeneathTheStar) {
   struct Case {
     int starRow;
-    bool clears;  // the star on the bottom cell has nothing beneath it
-  } cases[] = {{5, true}, {0, false}};
+  } cases[] = {{5}, {0}};  // on the bottom cell nothing is beneath the star
   for (const auto& c : cases) {
     SCOPED_TRACE(c.starRow);
     SetUp();
@@ -116,16 +115,11 @@ TEST_F(StarRules, OnceEveryCellIsEmptiedStrikesClearOnlyBeneathTheStar) {
     Star(4, c.starRow);
     FillRest();
     Frame();
-    for (int i = 0; i < 12; ++i) EditorMatch::LightingRandomPoint();
-    int gone = 0;
+    // Thirty strikes reach each of the few jewels beneath the star, and nothing else.
+    for (int i = 0; i < 30; ++i) EditorMatch::LightingRandomPoint();
     for (int x = 0; x < board::kCols; ++x)
       for (int y = 0; y < board::kRows; ++y)
-        if (Gone(x, y)) {
-          ++gone;
-          EXPECT_TRUE(x == 4 && y < c.starRow) << "struck " << x << "," << y;
-        }
-    if (c.clears) EXPECT_GE(gone, 2) << "twelve strikes on five jewels";
-    else EXPECT_EQ(gone, 0);
+        EXPECT_EQ(Gone(x, y), x == 4 && y < c.starRow) << x << "," << y;
     EXPECT_EQ(JewelSpawn::At(4, c.starRow), MapLoader::starwin.get());
     TearDown();
   }

@@ -3,7 +3,7 @@
 // and failures no retry can mend.
 #include <gtest/gtest.h>
 
-#include "../util/log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "gameserver/charge_messages.hpp"
 #include "gameserver/http_manager.hpp"
 #include "gameserver/response_parser.hpp"

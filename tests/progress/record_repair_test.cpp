@@ -2,6 +2,8 @@
 // opens each level after one that was won, even where the damage took the open flag away.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "progress/player_data_serializer.hpp"
 #include "support/store_fixture.hpp"
 
@@ -35,6 +37,27 @@ TEST_F(RecordRepair, StarsScoresAndTheLevelsAfterWonOnesSurviveACutRecord) {
   }
   // Stored as rebuilt: the next start reads the same.
   EXPECT_EQ(Record::Parse(gf::PlayerPrefs::GetString("DATA")), maps);
+}
+
+// The repair takes the better of the two records for each level: a grade the shipped record
+// already gives is not lost to a damaged entry that says less.
+TEST_F(RecordRepair, NeitherRecordsGradeIsLowered) {
+  auto shipped = SeedMaps();
+  shipped[1] = {2, "1-02", true, 2, 0};
+  std::ofstream(dir / "assets/Maps/Android/WorldData.txt") << Record::ToXml(shipped);
+  auto played = SeedMaps();
+  played[0] = {1, "1-01", true, 1, 9000};
+  played[1] = {2, "1-02", true, 1, 12000};
+  const std::string full = Record::ToXml(played);
+  gf::PlayerPrefs::SetString("FIRSSSTTIME", "False");
+  gf::PlayerPrefs::SetString("DATA", full.substr(0, full.find("<Map Level=\"4\"")));
+
+  const auto maps = Record::EnsureRecord();
+  ASSERT_EQ(maps.size(), 297u);
+  EXPECT_EQ(maps[0].Stars, 1);
+  EXPECT_EQ(maps[1].Stars, 2);
+  EXPECT_EQ(maps[1].HightScore, 12000);
+  EXPECT_TRUE(maps[2].UnLocked);
 }
 
 }  // namespace

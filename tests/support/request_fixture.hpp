@@ -5,12 +5,13 @@
 
 #include <string>
 
-#include "../gameserver/loopback_server.hpp"
 #include "engine/engine.hpp"
 #include "gameserver/http_manager.hpp"
 #include "paycentre/function_define.hpp"
 #include "paycentre/pay_center_manager.hpp"
 #include "paycentre/waitting_ui.hpp"
+#include "support/game_state.hpp"
+#include "support/loopback_server.hpp"
 
 class RequestFixture : public ::testing::Test {
  protected:
@@ -19,16 +20,10 @@ class RequestFixture : public ::testing::Test {
   static constexpr const char* kAppSecret = "loop-secret";
 
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    NetWork::HttpManager::uniqueAPIs.clear();
-    NetWorkPayC::PayCenterManager::uniqueAPIs.clear();
+    gf::test::ResetGameState();
     Configure(server.base());
   }
-  void TearDown() override {
-    gf::World::Get().Clear();
-    FunctionDefine::ClearConfig();
-  }
+  void TearDown() override { gf::test::ResetGameState(); }
   // Both servers at base, in a fresh scene: earlier managers and their counts are gone.
   void Configure(const std::string& base) {
     gf::World::Get().Clear();

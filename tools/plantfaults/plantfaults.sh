@@ -33,7 +33,8 @@ swap-booster-lock-length#src/board/touch.cpp#/^gf::Routine Touch::SwapNow/,/^}/s
 win-check-after-swap#src/board/jewel.cpp#/^void Jewel::AfterMove/,/^}/s/type == jewelkind::kStar \&\& WinChecker()/type == jewelkind::kStar \&\& false/#test_board#StarRules.ASwapThatBrings*
 type9-against-star#src/board/touch.cpp#s/if (obj1->type == 9 \&\& obj2->type != 99) {/if (obj1->type == 9) {/#test_board#StarRules.ATypeNine*
 rebuild-drops-star#src/board/jewel_spawn.cpp#s/s \&\& s->type == 99) starPos = s->PosMap;/s \&\& s->type == 98) starPos = s->PosMap;/#test_board#StarRules.ARebuilt*
-strikes-after-emptied-rows#src/board/editor_match.cpp#s/for (int i = 0; i < sy; ++i)/for (int i = 0; i < board::kRows; ++i)/#test_board#StarRules.OnceEveryCell*
+strikes-after-emptied-rows#src/board/editor_match.cpp#s/for (int i = 0; i < sy; ++i)/for (int i = 0; i < sy + 2; ++i)/#test_board#StarRules.OnceEveryCell*
+strikes-after-emptied-bottom#src/board/editor_match.cpp#s/for (int i = 0; i < sy; ++i)/for (int i = 1; i < sy; ++i)/#test_board#StarRules.OnceEveryCell*
 strikes-after-emptied-count#src/board/editor_match.cpp#s/MapLoader::CellNotEmpty <= 0) {/MapLoader::CellNotEmpty < 0) {/#test_board#StarRules.OnceEveryCell*
 lock-ice-sound#src/board/cell.cpp#s/u == 4 \&\& checkmap() ? "LockSound"/u == 4 ? "LockSound"/#test_board#MapCells.AnOpenedLock*
 back-key-in-lock#src/board/touch.cpp#s/GetKeyDown(gf::Key::Escape) \&\& !isPause/GetKeyDown(gf::Key::Escape) \&\& !EditorMatch::down \&\& !isPause/#test_board#HintTimer.TheBackKey*
