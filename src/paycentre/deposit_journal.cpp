@@ -66,8 +66,6 @@ void DepositJournal::Open(DepositOrder order) {
     Store(std::move(orders));
     return true;
   });
-  // Written down means on disk: the launch that follows may charge the player.
-  gf::PlayerPrefs::Flush();
 }
 
 void DepositJournal::SetOrderNo(const std::string& key, const std::string& order_no) {
@@ -82,9 +80,6 @@ void DepositJournal::SetOrderNo(const std::string& key, const std::string& order
       }
     return false;
   });
-  // The page that follows may take the payment: its number must be on disk before it opens, or a
-  // kill leaves a paid order that recovery cannot ask about.
-  gf::PlayerPrefs::Flush();
 }
 
 std::optional<DepositOrder> DepositJournal::Find(const std::string& key) {
