@@ -43,11 +43,6 @@ class PanelSounds : public LevelScene {
     audio->Forget();
   }
 
-  void TearDown() override {
-    LevelScene::TearDown();  // the players go with the world
-    gf::audio::AudioSystem::Install(nullptr);
-  }
-
   gf::audio::NullAudio* audio = nullptr;
 };
 

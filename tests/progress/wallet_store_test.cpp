@@ -28,7 +28,6 @@ class WalletStore : public StoreFixture {
     EXPECT_TRUE(PlayerPrefs::Open((dir / "settings.db").string()));
     return Make(999);
   }
-  gf::test::GameStateGuard fresh;
 };
 
 TEST_F(WalletStore, ASingleCreditOrDebitIsStoredOnItsOwn) {
