@@ -29,10 +29,6 @@ class WalletStore : public StoreFixture {
     EXPECT_TRUE(PlayerPrefs::Open((dir / "settings.db").string()));
     return Make(999);
   }
-  void TearDown() override {
-    StoreFixture::TearDown();
-    DataManager::Instance = nullptr;
-  }
 };
 
 TEST_F(WalletStore, ASingleCreditOrDebitIsStoredOnItsOwn) {
