@@ -43,6 +43,11 @@ class PanelSounds : public LevelScene {
     audio->Forget();
   }
 
+  void TearDown() override {
+    LevelScene::TearDown();  // the players go with the world
+    gf::audio::AudioSystem::Install(nullptr);
+  }
+
   gf::audio::NullAudio* audio = nullptr;
 };
 
