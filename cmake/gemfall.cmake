@@ -33,7 +33,7 @@ function(gemfall_test name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} gemfall_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # Helpers shared by several test programs live in tests/support.
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE

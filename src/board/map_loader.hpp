@@ -41,7 +41,7 @@ class MapLoader : public gf::Component {
     CellNotEmpty = 0;
     Starwin = false;
     starwin = nullptr;
-    scoreText = "0";
+    scoreText = std::string("0");  // not the literal: g++ 12 warns falsely (-Wrestrict) on that assign
     levelText.clear();
     highScoreText.clear();
     background.clear();

@@ -5,21 +5,27 @@
 
 namespace NetWork {
 
-std::map<std::string, ResponseParser::Reader>& ResponseParser::responseParsers() {
-  static std::map<std::string, Reader> parsers = [] {
-    std::map<std::string, Reader> m;
-    auto add = [&m]<class T>(const std::string& api, T*) {
-      m[api] = [](const std::string&, const std::string& text) -> std::shared_ptr<Response> {
-        return Response::ToObject<T>(text);
-      };
+namespace {
+std::map<std::string, ResponseParser::Reader> BuiltInReaders() {
+  std::map<std::string, ResponseParser::Reader> m;
+  auto add = [&m]<class T>(const std::string& api, T*) {
+    m[api] = [](const std::string&, const std::string& text) -> std::shared_ptr<Response> {
+      return Response::ToObject<T>(text);
     };
-    // The deposit panel creates charges with an empty method, so its path is the bare prefix.
-    add(ChargeCreateRequest::ApiPrefix, static_cast<ChargeCreateResponse*>(nullptr));
-    add(ChargeWebviewCommitRequest::Api, static_cast<ChargeWebviewCommitResponse*>(nullptr));
-    return m;
-  }();
+  };
+  // The deposit panel creates charges with an empty method, so its path is the bare prefix.
+  add(ChargeCreateRequest::ApiPrefix, static_cast<ChargeCreateResponse*>(nullptr));
+  add(ChargeWebviewCommitRequest::Api, static_cast<ChargeWebviewCommitResponse*>(nullptr));
+  return m;
+}
+}  // namespace
+
+std::map<std::string, ResponseParser::Reader>& ResponseParser::responseParsers() {
+  static std::map<std::string, Reader> parsers = BuiltInReaders();
   return parsers;
 }
+
+void ResponseParser::ResetStatics() { responseParsers() = BuiltInReaders(); }
 
 std::shared_ptr<Response> ResponseParser::ToObjectEx(const std::string& api, const std::string& text) {
   auto& parsers = responseParsers();

@@ -22,6 +22,9 @@ class ResponseParser {
       return r;
     };
   }
+  // Back to the readers of the paths the game sends, forgetting registered ones (tests run many
+  // games in one process).
+  static void ResetStatics();
   // The reader's result; 100000 envelopes for an unknown path or a reader that throws; null when
   // the reader gives nothing.
   static std::shared_ptr<Response> ToObjectEx(const std::string& api, const std::string& text);

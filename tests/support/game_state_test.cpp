@@ -12,8 +12,60 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.hpp"
+#include "board/board_sound.hpp"
+#include "board/cell_script.hpp"
+#include "board/editor_match.hpp"
+#include "board/jewel_spawn.hpp"
+#include "board/map_loader.hpp"
+#include "board/process_abc.hpp"
+#include "board/star_fx.hpp"
+#include "board/touch.hpp"
+#include "engine/camera.hpp"
+#include "engine/engine.hpp"
+#include "engine/report.hpp"
+#include "engine/resources.hpp"
+#include "engine/script_steps.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui_state.hpp"
+#include "frontend/all_services_controls.hpp"
+#include "frontend/home_popup.hpp"
+#include "frontend/home_scene.hpp"
+#include "frontend/loading_scene.hpp"
+#include "frontend/music_controller.hpp"
+#include "frontend/sound_controller.hpp"
+#include "frontend/sponsor_break.hpp"
+#include "gameserver/http_manager.hpp"
+#include "gameserver/http_request.hpp"
+#include "gameserver/response_parser.hpp"
+#include "level/effect_timer.hpp"
+#include "level/how_to_play.hpp"
+#include "level/level_links.hpp"
+#include "level/menu.hpp"
+#include "level/nortify_panel.hpp"
+#include "level/number_text.hpp"
+#include "paycentre/credit_card_ui.hpp"
+#include "paycentre/deposit_info_ui.hpp"
+#include "paycentre/deposit_journal.hpp"
+#include "paycentre/deposit_recovery.hpp"
+#include "paycentre/function_define.hpp"
+#include "paycentre/notice_toast.hpp"
+#include "paycentre/pay_center_manager.hpp"
+#include "paycentre/waitting_ui.hpp"
+#include "paycentre/web_view_canvas.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/audio/null/null_audio.hpp"
+#include "platform/services/mobile_services.hpp"
+#include "platform/settings/player_prefs.hpp"
+#include "platform/system/system_services.hpp"
+#include "platform/webview/web_view.hpp"
+#include "progress/data_loader.hpp"
+#include "progress/data_manager.hpp"
+#include "progress/selection_touch.hpp"
+#include "progress/world_data.hpp"
 #include "support/recording_system.hpp"
+#include "util/helper_funcs.hpp"
+#include "util/server_time_tool.hpp"
 
 namespace {
 
@@ -184,6 +236,11 @@ std::vector<Field> Fields() {
       {"DepositInfoUI_chargeCreateResponse",
        [] { DepositInfoUI::chargeCreateResponse = std::make_shared<NetWork::ChargeCreateResponse>(); },
        [] { return DepositInfoUI::chargeCreateResponse == nullptr; }},
+      {"ResponseParser_registered", [] { NetWork::ResponseParser::Register<NetWork::Response>("rank/info"); },
+       [n = NetWork::ResponseParser::responseParsers().size()] {
+         return NetWork::ResponseParser::responseParsers().size() == n &&
+                !NetWork::ResponseParser::responseParsers().count("rank/info");
+       }},
       Filled("DepositJournal_active", DepositJournal::active, "order-1"),
       Value("ServerTimeTool_serverTimeSpanSeconds", ServerTimeTool::serverTimeSpanSeconds, 1.7e9),
       Value("ServerTimeTool_realtimeSinceStartup", ServerTimeTool::realtimeSinceStartup, 5.0),
