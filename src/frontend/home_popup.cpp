@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/map_loader.hpp"
 #include "engine/animator.hpp"
 #include "engine/render/display.hpp"
 #include "engine/ui/ui.hpp"
@@ -11,12 +12,11 @@
 #include "frontend/sound_controller.hpp"
 #include "level/menu.hpp"
 #include "level/nortify_panel.hpp"
-#include "level/number_text.hpp"
-#include "board/map_loader.hpp"
 #include "platform/services/mobile_services.hpp"
 #include "platform/system/system_services.hpp"
 #include "progress/data_manager.hpp"
 #include "util/debug_log.hpp"
+#include "util/number_text.hpp"
 
 namespace {
 

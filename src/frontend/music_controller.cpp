@@ -2,7 +2,7 @@
 
 #include "frontend/sound_clip_loader.hpp"
 #include "frontend/sound_clips.hpp"
-#include "platform/settings/player_prefs.hpp"
+#include "util/stored_keys.hpp"
 
 std::vector<std::shared_ptr<gf::audio::AudioClip>> MusicController::LoadGeneratedClips() {
   return SoundClipLoader::Load(SoundClipNames::kMusic.data(), SoundClipNames::kMusic.size(),
@@ -16,7 +16,7 @@ void MusicController::OnSingletonAwake() {
 
 void MusicController::Start() {
   if (isDuplicate()) return;
-  audiosource.SetVolume(float(gf::PlayerPrefs::GetInt("MUSIC")));
+  audiosource.SetVolume(float(StoredKeys::Music.Get()));
 }
 
 void MusicController::OnDestroy() {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/singleton.hpp"
 #include "platform/audio/audio_source.hpp"
 
 class MusicController : public gf::PersistentSingleton<MusicController> {

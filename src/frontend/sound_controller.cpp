@@ -2,7 +2,7 @@
 
 #include "frontend/sound_clip_loader.hpp"
 #include "frontend/sound_clips.hpp"
-#include "platform/settings/player_prefs.hpp"
+#include "util/stored_keys.hpp"
 
 std::vector<std::shared_ptr<gf::audio::AudioClip>> SoundController::LoadGeneratedClips() {
   return SoundClipLoader::Load(SoundClipNames::kEffects.data(), SoundClipNames::kEffects.size(),
@@ -17,7 +17,7 @@ void SoundController::OnSingletonAwake() {
 // After every object of the first scene is enabled, so a first launch has written its switches.
 void SoundController::Start() {
   if (isDuplicate()) return;
-  audiosource.SetVolume(float(gf::PlayerPrefs::GetInt("SOUND")));
+  audiosource.SetVolume(float(StoredKeys::Sound.Get()));
 }
 
 void SoundController::OnDestroy() {

@@ -15,6 +15,7 @@
 #include "level/top_panel_view.hpp"
 #include "level/tween_sprite.hpp"
 #include "level_fixture.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "board/cell_script.hpp"
 #include "board/map_loader.hpp"
+#include "engine/ui/ui.hpp"
 #include "level/goal_card.hpp"
 #include "level/how_to_play.hpp"
 #include "level/menu.hpp"
@@ -18,6 +19,7 @@
 #include "level/waiting_cells.hpp"
 #include "engine/render/canvas_space.hpp"
 #include "offscreen_fixture.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 
