@@ -7,6 +7,8 @@ class Autoplay : public gf::Component {
  public:
   // Game seconds of stillness before each move.
   static inline double pace = 1.0;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { pace = 1.0; }
 
   void Update() override;
 

@@ -79,5 +79,4 @@ class InputTape {
   int64_t frame_ = 0;
   double lastSeconds_ = -1;
   int lastW_ = -1, lastH_ = -1;
-  bool delivering_ = false;
 };

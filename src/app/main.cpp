@@ -21,6 +21,7 @@
 #include "engine/render/display.hpp"
 #include "board/map_loader.hpp"
 #include "engine/report.hpp"
+#include "platform/settings/player_prefs.hpp"
 #include "platform/video/sdl/art_disk_cache.hpp"
 #include "platform/system/system_services.hpp"
 
@@ -204,10 +205,13 @@ int Run(AppOptions& o) {
       if (code == 0) code = 1;
     }
   }
+  // The run's last writes reach the disk before the report says whether they did.
+  gf::PlayerPrefs::Flush();
   if (o.report) std::printf("%s\n", gf::Report::Line().c_str());
   std::fflush(stdout);
   SaveWindowPlacement(display.video());
   display.Close();
+  gf::PlayerPrefs::Close();
   return code;
 }
 

@@ -6,6 +6,8 @@
 
 struct BoardSound {
   static inline std::function<void(std::string_view)> player;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { player = nullptr; }
   static void Play(std::string_view effect) {
     if (player) player(effect);
   }

@@ -15,6 +15,13 @@ class CellScript : public gf::Component {
   static inline std::array<std::array<gf::Weak<Cell>, board::kRows>, board::kCols> Cells;
   static inline bool movedone = true;
   static inline CellScript* Instance = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    map = FilledGrid(0);
+    Cells = {};
+    movedone = true;
+    Instance = nullptr;
+  }
 
   static constexpr float kSlideTo = -2.87f;
   static constexpr float kSlideSpeed = 8.f;

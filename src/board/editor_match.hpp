@@ -12,6 +12,12 @@ class EditorMatch : public gf::Component {
   static inline int SetCount = 0;
   static inline int bonusLighting = 0;
   static inline EditorMatch* Instance = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    down = false;
+    SetCount = bonusLighting = 0;
+    Instance = nullptr;
+  }
 
   static void DropAll();
   static BoardPos powerUp1(const RunList& r, const RunList& c);

@@ -17,6 +17,14 @@ class JewelSpawn : public gf::Component {
   static inline bool spawnStart = true;
   static inline bool isRespawn = false;
   static inline JewelSpawn* Instance = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    JewelList = {};
+    posX = {};
+    spawnStart = true;
+    isRespawn = false;
+    Instance = nullptr;
+  }
 
   // First fills rolled before one is built around a planted swap.
   static constexpr int kMaxFillRolls = 64;

@@ -31,6 +31,22 @@ class MapLoader : public gf::Component {
   static inline std::string highScoreText;
   // Background picture of the play scene, chosen at load.
   static inline std::string background;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    Mode = 1;
+    MapPlayer = Player{};
+    TIMEPLAYER = time = 0;
+    coinRewardBase = 0;
+    score = 0;
+    CellNotEmpty = 0;
+    Starwin = false;
+    starwin = nullptr;
+    scoreText = "0";
+    levelText.clear();
+    highScoreText.clear();
+    background.clear();
+    refusedLevel.clear();
+  }
 
   static constexpr float baseTime = 120.f;
   static int CoinRewardBase(int level);

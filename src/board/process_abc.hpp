@@ -7,6 +7,12 @@ class ProcessABC : public gf::Component {
   static inline float DropTimer = 0;
   static inline bool showstar = false;
   static inline ProcessABC* Instance = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    DropTimer = 0;
+    showstar = false;
+    Instance = nullptr;
+  }
 
   bool isdroped = true;
   bool one = false;

@@ -7,6 +7,11 @@ class vfxController {
  public:
   static inline int stars = 0;             // the count of the last show
   static inline gf::PrefabRef starShow;    // the star-show template (a scene value)
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    stars = 0;
+    starShow = {};
+  }
   // Clears what is tagged "Effects" and starts a show of x stars.
   static void ShowStarOfThisLevel(int x);
 };
@@ -14,6 +19,8 @@ class vfxController {
 class starFxController : public gf::Component {
  public:
   static inline starFxController* current = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { current = nullptr; }
   gf::GameObject* starFX[3] = {nullptr, nullptr, nullptr};
   float delay = 0.5f;  // seconds between stars, and from the last star to the fanfare
   int currentEa = 0;   // stars shown so far

@@ -23,6 +23,16 @@ class Touch : public gf::Component {
   // This play scene's accepted swaps and no-moves rebuilds (for the run report).
   static inline int moves = 0;
   static inline int rebuilds = 0;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    isPause = false;
+    isSwap = 0;
+    supportTime = 3.f;
+    supportTimeRp = 1.5f;
+    autoplay = false;
+    Instance = nullptr;
+    moves = rebuilds = 0;
+  }
 
   gf::Weak<Jewel> Pointer, ObjPointer, JewelSelected, JewelMatch;
   gf::Weak<Jewel> SupportObj[2];

@@ -77,6 +77,8 @@ void Input::Reset() {
   BeginFrame();
   held_ = false;
   pos_ = {};
+  focusGains_ = 0;
+  observer = nullptr;
 }
 
 }  // namespace gf

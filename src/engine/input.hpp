@@ -72,6 +72,12 @@ struct Screen {
   static inline int width = 540;
   static inline int height = 960;
   static inline float dpiScale = 1.f;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    width = 540;
+    height = 960;
+    dpiScale = 1.f;
+  }
 };
 
 }  // namespace gf

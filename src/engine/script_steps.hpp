@@ -21,6 +21,8 @@ class ScriptSteps {
   // frame counts 0, 1, 2 … for the same step, so a step can start work on 0 and poll after.
   using Step = std::function<ScriptStepResult(const std::string& args, int frame)>;
   static void Register(const std::string& verb, Step step) { Steps()[verb] = std::move(step); }
+  // Forgets every step added (tests start each game with none).
+  static void Clear() { Steps().clear(); }
   static const Step* Find(const std::string& verb) {
     auto it = Steps().find(verb);
     return it == Steps().end() ? nullptr : &it->second;

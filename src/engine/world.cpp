@@ -6,6 +6,7 @@
 #include "engine/log.hpp"
 #include "engine/object_pool.hpp"
 #include "engine/time.hpp"
+#include "platform/settings/player_prefs.hpp"
 
 namespace gf {
 
@@ -80,6 +81,7 @@ void World::RunFrame(double unscaledSeconds) {
   if (pollInput) pollInput();
   Time::Advance(unscaledSeconds);      // 2
   RunStarts();                         // 3
+  PlayerPrefs::RunCompletions();       // stored writes the disk has finished with
   RunUpdates();                        // 4
   ResumeTasks(false);                  // 5
   if (render) render();                // 6
@@ -237,6 +239,15 @@ void World::DoLoad(const std::string& name) {
   auto ext = extensions_.find(name);
   if (ext != extensions_.end())
     for (auto& b : ext->second) b();
+}
+
+void World::Reset() {
+  Clear();
+  scenes_.clear();
+  extensions_.clear();
+  pollInput = nullptr;
+  render = nullptr;
+  nextOrder_ = 1;
 }
 
 void World::Clear() {

@@ -33,6 +33,9 @@ class World {
 
   // Destroys everything, kept objects too, and forgets the scenes' state (tests).
   void Clear();
+  // Clear, and forgets the registered scenes and the backend's steps too: the world a fresh
+  // process starts with (tests).
+  void Reset();
 
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }

@@ -32,6 +32,11 @@ class AllServicesControls : public gf::PersistentSingleton<AllServicesControls> 
 
   // The play scene's shop reward (Menu::RewardAdsCallBack), set by the play scene's side.
   static inline std::function<void()> menuRewardAdsCallBack;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    Instance = nullptr;
+    menuRewardAdsCallBack = nullptr;
+  }
 
   // Creates the process-wide facade object if there is none.
   static AllServicesControls* Create();

@@ -39,6 +39,14 @@ class HomePopup : public gf::Component {
   // The store links of the side buttons; empty in this build.
   static inline std::string moreGamesLink;
   static inline std::string chatLink;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    Instance = nullptr;
+    instanceObject = nullptr;
+    buyIAP = isWatchAds = 0;
+    moreGamesLink.clear();
+    chatLink.clear();
+  }
 
   // The live panel of the current home scene, or nullptr.
   static HomePopup* Live();

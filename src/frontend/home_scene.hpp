@@ -27,6 +27,12 @@ class Menumove : public gf::Component {
   static inline std::function<void()> onClassic;
   // The services facade's start (banner, notification, leaderboards), 1 s after each home load.
   static inline std::function<void()> onInitServices;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    leaveDelay = 2.0;
+    onClassic = nullptr;
+    onInitServices = nullptr;
+  }
 
   void Awake() override;
   void LoadArcadeScene();

@@ -17,6 +17,8 @@ class LoadingPanel : public gf::PersistentSingleton<LoadingPanel> {
   // Seconds after the next scene has loaded before the picture hides itself, should that
   // scene not hide it first.
   static inline double hideAfterLoad = 0.5;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { hideAfterLoad = 0.5; }
 
   void Update() override;
 
@@ -31,6 +33,8 @@ class LoadingPanel : public gf::PersistentSingleton<LoadingPanel> {
 class Loadmainscene : public gf::Component {
  public:
   static inline double wait = 3.5;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { wait = 3.5; }
   void Start() override;
 
  private:

@@ -3,17 +3,19 @@
 #include <memory>
 #include <vector>
 
-#include "engine/singleton.hpp"
-#include "platform/audio/audio_source.hpp"
+#include "frontend/clip_player.hpp"
+#include "frontend/sound_clips.hpp"
+#include "util/stored_keys.hpp"
 
-class MusicController : public gf::PersistentSingleton<MusicController> {
+// The music source loops by default; whether it does is the scene's choice.
+class MusicController : public ClipPlayer<MusicController> {
  public:
   static inline MusicController* Music = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { Music = nullptr; }
 
   // Music clips in index order (see SoundClipNames::kMusic); generated ones when left empty.
-  std::vector<std::shared_ptr<gf::audio::AudioClip>> MusicClips;
-  // Loops by default; whether it does is the scene's choice.
-  gf::audio::AudioSource audiosource{gf::audio::AudioSource::Output::Music};
+  Clips MusicClips;
 
   void BG_menu() { Play(0); }
   void BG_play() { Play(1); }
@@ -23,13 +25,24 @@ class MusicController : public gf::PersistentSingleton<MusicController> {
   void MusicON() { audiosource.SetMute(false); }
   void MusicOFF() { audiosource.SetMute(true); }
 
-  static std::vector<std::shared_ptr<gf::audio::AudioClip>> LoadGeneratedClips();
-
  protected:
-  void OnSingletonAwake() override;
-  void Start() override;
-  void OnDestroy() override;
+  // The track stops with the player that plays it.
+  void OnLetGo() override { audiosource.Stop(); }
 
  private:
-  void Play(size_t index);
+  friend ClipPlayer;
+  static constexpr auto kOutput = gf::audio::AudioSource::Output::Music;
+  static constexpr const auto& kClipNames = SoundClipNames::kMusic;
+  static constexpr auto kLoadAs = SoundClipLoader::As::Music;
+  static constexpr StoredKeys::IntKey kSwitchKey = StoredKeys::Music;
+  static MusicController*& Current() { return Music; }
+  Clips& OwnClips() { return MusicClips; }
+
+  // Sets the track and starts it from the beginning.
+  void Play(size_t index) {
+    auto clip = ClipAt(index);
+    if (!clip) return;
+    audiosource.clip = std::move(clip);
+    audiosource.Play();
+  }
 };

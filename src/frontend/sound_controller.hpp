@@ -3,17 +3,19 @@
 #include <memory>
 #include <vector>
 
-#include "engine/singleton.hpp"
-#include "platform/audio/audio_source.hpp"
+#include "frontend/clip_player.hpp"
+#include "frontend/sound_clips.hpp"
+#include "util/stored_keys.hpp"
 
-class SoundController : public gf::PersistentSingleton<SoundController> {
+class SoundController : public ClipPlayer<SoundController> {
  public:
   static inline SoundController* Sound = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { Sound = nullptr; }
 
   // Effect clips in index order (see SoundClipNames::kEffects). Left empty by the scene, the
   // generated clips are loaded when the controller takes over.
-  std::vector<std::shared_ptr<gf::audio::AudioClip>> SoundClips;
-  gf::audio::AudioSource audiosource{gf::audio::AudioSource::Output::Effects};
+  Clips SoundClips;
 
   void ClearSound() { Play(0); }
   void BombSound() { Play(1); }
@@ -48,15 +50,17 @@ class SoundController : public gf::PersistentSingleton<SoundController> {
   void SoundON() { audiosource.SetMute(false); }
   void SoundOFF() { audiosource.SetMute(true); }
 
-  // The generated effect clips, loaded on the current backend; a missing file leaves a null
-  // entry (logged) so the other indices still match.
-  static std::vector<std::shared_ptr<gf::audio::AudioClip>> LoadGeneratedClips();
-
- protected:
-  void OnSingletonAwake() override;
-  void Start() override;
-  void OnDestroy() override;
-
  private:
-  void Play(size_t index);
+  friend ClipPlayer;
+  static constexpr auto kOutput = gf::audio::AudioSource::Output::Effects;
+  static constexpr const auto& kClipNames = SoundClipNames::kEffects;
+  static constexpr auto kLoadAs = SoundClipLoader::As::Effect;
+  static constexpr StoredKeys::IntKey kSwitchKey = StoredKeys::Sound;
+  static SoundController*& Current() { return Sound; }
+  Clips& OwnClips() { return SoundClips; }
+
+  // Overlapping plays are allowed: each is a one-shot on the shared source.
+  void Play(size_t index) {
+    if (auto clip = ClipAt(index)) audiosource.PlayOneShot(*clip);
+  }
 };

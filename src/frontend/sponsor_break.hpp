@@ -18,6 +18,8 @@ class SponsorBreak : public gf::Component {
  public:
   // Real seconds the break runs before it can be closed as watched.
   static inline float lengthSeconds = 5.f;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { lengthSeconds = 5.f; }
 
   std::function<void(bool completed)> done;
   gf::ui::Text* countdown = nullptr;

@@ -29,21 +29,7 @@ void HttpManager::OnSingletonAwake() {
 }
 
 void HttpManager::Start() {
-  if (FunctionDefine::Instance) GSAPIURL = FunctionDefine::Instance->payCenterUrl + "/api";
-  else if (const ServiceConfig* c = FunctionDefine::Config()) GSAPIURL = c->payCenterUrl + "/api";
-}
-
-void HttpManager::Update() {
-  // The shared client is polled only once something has used it: curl and TLS start on first use.
-  if (client) client->Poll();
-  else gf::HttpClient::PollShared();
-}
-
-void HttpManager::OnDestroy() {
-  // Completions of a gone manager are dropped: their callbacks check the manager's life.
-  for (gf::HttpRequestId id : inFlight_) Client().Cancel(id);
-  inFlight_.clear();
-  PersistentSingleton::OnDestroy();
+  if (const ServerSettings* s = FunctionDefine::Settings()) GSAPIURL = s->payCenterUrl + "/api";
 }
 
 void HttpManager::Post(std::shared_ptr<HttpRequest> task) {
@@ -56,34 +42,21 @@ void HttpManager::Get(std::shared_ptr<HttpRequest> task) {
   Instance->_Get(std::move(task));
 }
 
-bool HttpManager::IsUniqued(const HttpRequest& task) { return !uniqueAPIs.insert(task.api).second; }
+void HttpManager::_Post(std::shared_ptr<HttpRequest> task) { Enter(std::move(task), false); }
+void HttpManager::_Get(std::shared_ptr<HttpRequest> task) { Enter(std::move(task), true); }
 
-void HttpManager::_Post(std::shared_ptr<HttpRequest> task) {
-  if (IsUniqued(*task)) return;
-  StartCoroutine(Request(std::move(task)));
-}
-
-void HttpManager::_Get(std::shared_ptr<HttpRequest> task) {
-  if (IsUniqued(*task)) return;
-  task->isGet = true;
-  StartCoroutine(Request(std::move(task)));
-}
-
-gf::Routine HttpManager::Request(std::shared_ptr<HttpRequest> task) {
-  if (task->delayReq > 0) co_await gf::Seconds(task->delayReq);
-  task->repeat -= 1;
+gf::HttpCall HttpManager::BuildCall(HttpRequest& task) {
   const RequestKeys keys = RequestKeys::FromConfig();
-  const std::string url = GSAPIURL + "/" + task->api;
+  const std::string url = GSAPIURL + "/" + task.api;
   gf::HttpCall call;
-  if (task->isGet) {
-    call = gf::HttpCall::Get(url + "?" + task->GenGetParams(keys));
-  } else if (task->useRawData) {
-    call = gf::HttpCall::PostRaw(url, task->GenPostBody(keys), "application/json");
-    call.Header("Content-Type", "application/json");
+  if (task.isGet) {
+    call = gf::HttpCall::Get(url + "?" + task.GenGetParams(keys));
+  } else if (task.useRawData) {
+    call = PostJson(url, task.GenPostBody(keys));
   } else {
     std::vector<gf::HttpFormField> fields;
     bool withFile = false;
-    for (auto& f : task->GenPostForm(keys)) {
+    for (auto& f : task.GenPostForm(keys)) {
       withFile |= f.isFile;
       fields.push_back({f.name, f.value, f.isFile ? "file" : "", ""});
     }
@@ -95,31 +68,8 @@ gf::Routine HttpManager::Request(std::shared_ptr<HttpRequest> task) {
       call = gf::HttpCall::PostForm(url, std::move(plain));
     }
   }
-  call.Timeout(task->timeout);
   for (const auto& [name, value] : headers) call.Header(name, value);
-  ++attemptsSent;
-  auto life = this->life();
-  const gf::HttpRequestId id = Client().Send(std::move(call), [this, life, task](const gf::HttpResult& r) {
-    if (!life->alive) return;
-    inFlight_.erase(r.id);
-    OnFinished(task, r);
-  });
-  inFlight_.insert(id);
-  WaittingUI::ShowFor(*task);
-  co_return;
-}
-
-gf::Routine HttpManager::DoRequest(std::shared_ptr<HttpRequest> task) {
-  WaittingUI::ShowFor(*task);
-  uniqueAPIs.insert(task->api);
-  if (task->repeatSpace > 0) co_await gf::Seconds(task->repeatSpace);
-  co_await Request(task);
-}
-
-void HttpManager::OnFinished(std::shared_ptr<HttpRequest> task, const gf::HttpResult& result) {
-  WaittingUI::HideFor(*task);
-  const bool failed = DoResponse(*task, result);
-  if (failed && task->repeat >= 1 && task->doWithNoToken) StartCoroutine(DoRequest(std::move(task)));
+  return call;
 }
 
 bool HttpManager::DoResponse(HttpRequest& task, const gf::HttpResult& result) {

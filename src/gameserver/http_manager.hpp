@@ -6,18 +6,22 @@
 #include <utility>
 #include <vector>
 
-#include "engine/engine.hpp"
 #include "gameserver/http_request.hpp"
+#include "gameserver/request_manager.hpp"
 #include "gameserver/response.hpp"
-#include "platform/http/http_client.hpp"
 
 namespace NetWork {
 
-class HttpManager : public gf::PersistentSingleton<HttpManager> {
+class HttpManager : public RequestManager<HttpManager, HttpRequest> {
  public:
-  static inline std::set<std::string> uniqueAPIs;  // paths in flight
-  static inline std::string GSAPIURL;              // payCenterUrl + "/api", set at Start
+  static inline std::string GSAPIURL;  // payCenterUrl + "/api", set at Start
   static inline std::vector<std::pair<std::string, std::string>> headers;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    uniqueAPIs.clear();
+    GSAPIURL.clear();
+    headers.clear();
+  }
   static inline const std::set<std::string> callbackPopupNoticeAPIs{"game/start"};
   static inline const std::set<std::string> noHandleResponseAPIs{"client/report"};
   static inline const std::set<std::string> ignorePopupNoticeAPIs{"rank/info", "history/match"};
@@ -29,28 +33,21 @@ class HttpManager : public gf::PersistentSingleton<HttpManager> {
   void _Post(std::shared_ptr<HttpRequest> task);
   void _Get(std::shared_ptr<HttpRequest> task);
   // True when the path is already in flight; otherwise marks it and gives false.
-  static bool IsUniqued(const HttpRequest& task);
-
-  // The transport; the shared client unless a test or tool gives its own. Polled every frame.
-  gf::HttpClient* client = nullptr;
-  // Attempts sent so far (for tools and tests that watch retries).
-  int attemptsSent = 0;
+  static bool IsUniqued(const HttpRequest& task) { return MarkInFlight(task); }
 
   void Start() override;
-  void Update() override;
-  void OnDestroy() override;
 
  protected:
   void OnSingletonAwake() override;
 
  private:
-  gf::Routine Request(std::shared_ptr<HttpRequest> task);
-  gf::Routine DoRequest(std::shared_ptr<HttpRequest> task);
-  void OnFinished(std::shared_ptr<HttpRequest> task, const gf::HttpResult& result);
+  float DelayBeforeAttempt(const HttpRequest& task) const override { return task.delayReq; }
+  gf::HttpCall BuildCall(HttpRequest& task) override;
+  bool AttemptFailed(HttpRequest& task, const gf::HttpResult& result) override { return DoResponse(task, result); }
+  // doWithNoToken turned off while a request was in flight stops its retries.
+  bool MayRetry(const HttpRequest& task) const override { return task.doWithNoToken; }
   // True when the attempt counts as failed.
   bool DoResponse(HttpRequest& task, const gf::HttpResult& result);
-  gf::HttpClient& Client() { return client ? *client : gf::HttpClient::Shared(); }
-  std::set<gf::HttpRequestId> inFlight_;
 };
 
 }  // namespace NetWork

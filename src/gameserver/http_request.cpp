@@ -16,17 +16,9 @@
 namespace NetWork {
 
 RequestKeys RequestKeys::FromConfig() {
-  RequestKeys k;
-  if (FunctionDefine::Instance) {
-    k.authKey = FunctionDefine::Instance->authKey;
-    k.messageEncryptKey = FunctionDefine::Instance->messageEncryptKey;
-    k.isOpenMessageEncrypt = FunctionDefine::Instance->isOpenMessageEncrypt;
-  } else if (const ServiceConfig* c = FunctionDefine::Config()) {
-    k.authKey = c->authKey;
-    k.messageEncryptKey = c->messageEncryptKey;
-    k.isOpenMessageEncrypt = c->isOpenMessageEncrypt;
-  }
-  return k;
+  const ServerSettings* s = FunctionDefine::Settings();
+  if (!s) return {};
+  return {s->authKey, s->messageEncryptKey, s->isOpenMessageEncrypt};
 }
 
 HttpRequest::HttpRequest(delegate_OnResult onResult) : OnResult(std::move(onResult)) {}
@@ -108,32 +100,15 @@ std::string HttpRequest::GenEncryptSignature(const nlohmann::ordered_json& envel
 std::string HttpRequest::GenGetParams(const RequestKeys& keys) {
   TimestampStep();
   GenSignature(keys);
-  std::string q = "signature=" + signatured;
-  for (const auto& [key, value] : Params) {
-    if (key.empty() || !HasValue(value)) continue;
-    // Signed over the raw values; escaped in full here so no value can reshape the address.
-    q += '&';
-    q += PercentEncode(key);
-    q += '=';
-    q += PercentEncode(ParamText(value));
-  }
-  return q;
+  // Signed over the raw values; the pairs signing leaves out are left out here too.
+  return QueryString(signatured, Params, false);
 }
 
 std::vector<HttpRequest::FormField> HttpRequest::GenPostForm(const RequestKeys& keys) {
   TimestampStep();
   std::vector<FormField> fields;
-  for (const auto& [key, value] : Params) {
-    if (key.empty()) {
-      DebugLog::LogError("HttpRequest GenPostForm 错误 api=" + api + " error:Key=null");
-      continue;
-    }
-    if (!HasValue(value)) {
-      DebugLog::LogError("HttpRequest GenPostForm 错误 api=" + api + " error:Value=null");
-      continue;
-    }
-    fields.push_back({key, ParamText(value), false});
-  }
+  for (const auto* pair : SendablePairs(Params, "HttpRequest GenPostForm", api))
+    fields.push_back({pair->first, ParamText(pair->second), false});
   if (fileData) fields.push_back({"file", *fileData, true});
   GenSignature(keys);
   fields.push_back({SignatureName, signatured, false});
@@ -143,17 +118,7 @@ std::vector<HttpRequest::FormField> HttpRequest::GenPostForm(const RequestKeys& 
 std::string HttpRequest::GenPostJsonData(const RequestKeys& keys) {
   TimestampStep();
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : Params) {
-    if (key.empty()) {
-      DebugLog::LogError("HttpRequest GenPostData 错误 api=" + api + " error:Key=null");
-      continue;
-    }
-    if (!HasValue(value)) {
-      DebugLog::LogError("HttpRequest GenPostData 错误 api=" + api + " error:Value=null");
-      continue;
-    }
-    j[key] = ParamText(value);
-  }
+  for (const auto* pair : SendablePairs(Params, "HttpRequest GenPostData", api)) j[pair->first] = ParamText(pair->second);
   GenSignature(keys);
   j[SignatureName] = signatured;
   return JsonHelper::Dump(j);

@@ -31,6 +31,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   static constexpr int defTimeOut = 15;
   static constexpr int userLoginTimeOut = 30;
   static inline std::string timezone;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { timezone.clear(); }
 
   explicit HttpRequest(delegate_OnResult onResult);
   virtual ~HttpRequest() = default;

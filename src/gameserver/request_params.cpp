@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "util/debug_log.hpp"
+
 namespace NetWork {
 
 std::string ParamText(const ParamValue& v) {
@@ -41,6 +43,30 @@ std::string PercentEncode(const std::string& text) {
       out.push_back(kHex[c >> 4]);
       out.push_back(kHex[c & 0x0f]);
     }
+  }
+  return out;
+}
+
+std::string QueryString(const std::string& signature, const ParamList& params, bool keepUnsendable) {
+  std::string q = "signature=" + signature;
+  for (const auto& [key, value] : params) {
+    if (!keepUnsendable && (key.empty() || !HasValue(value))) continue;
+    q += '&';
+    q += PercentEncode(key);
+    q += '=';
+    q += PercentEncode(ParamText(value));
+  }
+  return q;
+}
+
+std::vector<const ParamList::value_type*> SendablePairs(const ParamList& params, const std::string& where,
+                                                        const std::string& api) {
+  std::vector<const ParamList::value_type*> out;
+  out.reserve(params.size());
+  for (const auto& pair : params) {
+    if (pair.first.empty()) DebugLog::LogError(where + " 错误 api=" + api + " error:Key=null");
+    else if (!HasValue(pair.second)) DebugLog::LogError(where + " 错误 api=" + api + " error:Value=null");
+    else out.push_back(&pair);
   }
   return out;
 }

@@ -20,6 +20,14 @@ void SortParams(ParamList& params);
 ParamList::iterator FindParam(ParamList& params, const std::string& key);
 // Every byte but the unreserved ones of RFC 3986 as %XX, for query strings.
 std::string PercentEncode(const std::string& text);
+// "signature=<signature>" and then "&key=value" for every pair in its current order, both
+// percent-encoded so that no value can reshape the address. keepUnsendable also writes the
+// pairs that have no key or no value.
+std::string QueryString(const std::string& signature, const ParamList& params, bool keepUnsendable);
+// The pairs a form or JSON body carries, in their order; one without a key or without a value
+// is left out with the error line "<where> 错误 api=<api> error:Key=null" (or Value=null).
+std::vector<const ParamList::value_type*> SendablePairs(const ParamList& params, const std::string& where,
+                                                        const std::string& api);
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
 
 }  // namespace NetWork

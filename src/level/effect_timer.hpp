@@ -10,6 +10,11 @@ class EffectTimer : public gf::Component {
   static inline int Combo = 0;
   // No jewel has been scored since the current interval began.
   static inline bool isResetCombo = true;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    Combo = 0;
+    isResetCombo = true;
+  }
 
   float ComboResetTime = 1.2f;
 

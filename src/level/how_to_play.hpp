@@ -32,6 +32,8 @@ const std::vector<HelpPage>& HowToPlayPages();
 class HowToPlay : public gf::Component {
  public:
   static inline HowToPlay* Instance = nullptr;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { Instance = nullptr; }
 
   // Builds the overlay into the current scene on the first page; onClose runs when it closes.
   static HowToPlay* Open(std::function<void()> onClose = {});

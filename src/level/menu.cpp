@@ -216,8 +216,12 @@ void Menu::Win() {
 void Menu::scoreinc(long s) { StartCoroutine(FillBar(s)); }
 
 gf::Routine Menu::FillBar(long remainder) {
+  // One point per 0.02 s counted from the start, not from the frame that gave the last one: a
+  // wait only ends on a frame, and at 60 frames a second that alone would give 30 points a second.
+  double due = gf::Time::time;
   while (remainder > 0) {
-    co_await gf::Seconds(0.02f);
+    due += 0.02;
+    if (gf::Time::time < due) co_await gf::Seconds(due - gf::Time::time);
     if (scorebar < 5001) ++scorebar;
     --remainder;
   }

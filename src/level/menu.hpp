@@ -40,6 +40,14 @@ class Menu : public gf::Component {
 
   // The last armed booster a picked jewel received: "bomb 3,4" (the report's "lastBooster").
   static inline std::string lastBooster;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    isRun = IsWin = IsLose = false;
+    scorebar = 0;
+    isUsedFreeze = isBoom = isRowLighting = isColumnLighting = isTimeBonus = isGodLighting = 0;
+    buyIAP = isWatchAds = 0;
+    lastBooster.clear();
+  }
   template <class P>
   static void NoteBoosterUse(const char* booster, P at) {
     lastBooster = std::string(booster) + " " + std::to_string(static_cast<int>(at.x)) + "," +

@@ -17,7 +17,7 @@ constexpr float kArmedAnnouncement = 2.3f;
 constexpr float kShortAnnouncement = 1.9f;
 constexpr float kFreezeSeconds = 10.f;
 constexpr float kToTint = 0.6f, kToWhite = 2.f;
-constexpr int kSwap = 0, kZeus = 1, kBomb = 2, kRow = 3, kColumn = 4, kTime = 5, kFreeze = 6;
+[[maybe_unused]] constexpr int kSwap = 0, kZeus = 1, kBomb = 2, kRow = 3, kColumn = 4, kTime = 5, kFreeze = 6;
 
 int Balance() { return DataManager::Instance ? DataManager::Instance->Coins() : 0; }
 void Charge(int price) {

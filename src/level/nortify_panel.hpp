@@ -22,6 +22,11 @@ class NortifyPanel : public gf::Component {
   gf::ui::Text* textNor = nullptr;
   // Seconds the text stays up (real clock: a notice may come while the game is paused).
   static inline float holdSeconds = 2.6f;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    Instance = nullptr;
+    holdSeconds = 2.6f;
+  }
 
   void Awake() override;
   void OnDestroy() override;

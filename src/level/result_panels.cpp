@@ -106,9 +106,8 @@ void WinUI::OnEnable() {
     if (oldBest < score) StoredKeys::Best.Set(ClampToInt32(score));
     setStar(score);
     RecordWin();
-  });
+  }, [](bool) { DataManager::WarnIfNotSaving(); });
   winRecorded = true;
-  DataManager::WarnIfNotSaving();
 }
 
 int WinUI::setStar(int64_t finalScore) {

@@ -48,9 +48,8 @@ std::string ContactUsUI::ServiceEmailBody() {
 }
 
 std::string ContactUsUI::ServiceEmailUri() {
-  std::string email;
-  if (FunctionDefine::Instance) email = FunctionDefine::Instance->serverEmail;
-  else if (const ServiceConfig* c = FunctionDefine::Config()) email = c->serverEmail;
+  const ServerSettings* s = FunctionDefine::Settings();
+  const std::string email = s ? s->serverEmail : std::string();
   return "mailto:" + EncodeAddress(email) + "?subject=" + EncodeValue("Contact us") +
          "&body=" + EncodeValue(ServiceEmailBody());
 }

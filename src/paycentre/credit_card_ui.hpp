@@ -26,6 +26,11 @@ class CreditCardUI : public gf::PersistentSingleton<CreditCardUI> {
   std::optional<NetWorkPayC::LaunchCreditCardResponse> launchCreditCardPayResponse;
   static inline bool IsBrowserMode = false;
   static inline NetWork::Commodity commodity;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    IsBrowserMode = false;
+    commodity = {};
+  }
 
   static gf::GameObject* Create();
 

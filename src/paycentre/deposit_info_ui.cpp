@@ -121,7 +121,7 @@ NetWork::DepositChargeData DepositInfoUI::PaypalChargeData() const {
 void DepositInfoUI::OnPaypalCharge_BS(const NetWork::DepositChargeData& data) {
   const NetWork::Commodity c = commodity;
   auto req = std::make_shared<NetWork::ChargeCreateRequest>(
-      data.method, data.name, c.id, [this, c](const NetWork::Response& r) {
+      data.method, data.name, c.id, [c](const NetWork::Response& r) {
         const auto* answer = r.As<NetWork::ChargeCreateResponse>();
         if (r.code != NetWork::HttpRespCode::Succ || !answer) {
           DepositFlow::ShowFailed();

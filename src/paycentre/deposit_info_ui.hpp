@@ -21,6 +21,8 @@ class DepositInfoUI : public gf::PersistentSingleton<DepositInfoUI> {
   NetWork::Commodity commodity;
   // The last game-server charge answer.
   static inline std::shared_ptr<NetWork::ChargeCreateResponse> chargeCreateResponse;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { chargeCreateResponse = nullptr; }
 
   // Creates the panel object (hidden, kept across scene loads).
   static gf::GameObject* Create();

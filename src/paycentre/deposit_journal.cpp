@@ -113,9 +113,8 @@ bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& co
     return false;
   }
   bool credited = false;
-  bool committed = false;
   try {
-    committed = gf::PlayerPrefs::Transaction([&] {
+    gf::PlayerPrefs::Transaction([&] {
       auto orders = Load();
       auto it = std::find_if(orders.begin(), orders.end(), [&](const DepositOrder& o) { return o.key == key; });
       if (it != orders.end() && it->state == "credited") return;
@@ -132,15 +131,15 @@ bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& co
       Store(std::move(orders));
       FunctionDefine::Instance->OnChargeSucc(commodity);
       credited = true;
+    }, [key](bool saved) {
+      // A commit that failed took the mark and the gems back together.
+      if (!saved)
+        DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key +
+                           " was not stored; it stays open and is asked again" + DebugLog::End);
     });
   } catch (const std::exception& e) {
     DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key + " failed: " + e.what() +
                        DebugLog::End);
-    return false;
-  }
-  if (credited && !committed) {
-    DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key +
-                       " was not stored; it stays open and is asked again" + DebugLog::End);
     return false;
   }
   if (!credited) DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "order " + key + " was credited before" + DebugLog::End);

@@ -60,6 +60,8 @@ class DepositJournal {
 
   // Orders a checkout of this run is handling; recovery leaves them alone.
   static inline std::set<std::string> active;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { active.clear(); }
   static void Activate(const std::string& key) { active.insert(key); }
   static void Release(const std::string& key) { active.erase(key); }
 

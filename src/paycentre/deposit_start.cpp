@@ -22,9 +22,7 @@ void CreateObjects() {
   HelperFuncs::notificationSink = [](const std::string& text) {
     if (NoticeToast::Instance) NoticeToast::Instance->Show(text);
   };
-  static bool once = false;
-  if (once) return;
-  once = true;
+  // Registering again replaces: safe on every call, and after the registries were cleared.
   // Scripts stand in for the player coming back from the browser.
   gf::ScriptSteps::Register("focus", [](const std::string&, int) {
     gf::Input::FocusGained();

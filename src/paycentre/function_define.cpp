@@ -42,17 +42,12 @@ void FunctionDefine::SetConfig(const ServiceConfig& config) {
 void FunctionDefine::ClearConfig() { Loaded().reset(); }
 const ServiceConfig* FunctionDefine::Config() { return Loaded().get(); }
 
-void FunctionDefine::ApplyConfig(const ServiceConfig& c) {
-  payCenterUrl = c.payCenterUrl;
-  payCenterAppKey = c.payCenterAppKey;
-  payCenterAppSecret = c.payCenterAppSecret;
-  isOpenMessageEncrypt = c.isOpenMessageEncrypt;
-  messageEncryptKey = c.messageEncryptKey;
-  authKey = c.authKey;
-  buildCode = c.buildCode;
-  isPayCenter = c.isPayCenter;
-  serverEmail = c.serverEmail;
+const ServerSettings* FunctionDefine::Settings() {
+  if (Instance) return Instance;
+  return Config();
 }
+
+void FunctionDefine::ApplyConfig(const ServiceConfig& c) { static_cast<ServerSettings&>(*this) = c; }
 
 void FunctionDefine::OnSingletonAwake() {
   if (!Loaded())

@@ -7,21 +7,13 @@
 #include "paycentre/service_config.hpp"
 #include "util/stored_keys.hpp"
 
-class FunctionDefine : public gf::PersistentSingleton<FunctionDefine> {
+// The nine per-build values are ServerSettings' own, set from the loaded configuration.
+class FunctionDefine : public gf::PersistentSingleton<FunctionDefine>, public ServerSettings {
  public:
   static constexpr const char* UserIdKey = StoredKeys::UserId.name;
   static constexpr const char* permissionStr[] = {"android.permission.READ_PHONE_STATE",
                                                   "android.permission.ACCESS_NETWORK_STATE"};
 
-  std::string payCenterUrl;
-  std::string payCenterAppKey;
-  std::string payCenterAppSecret;
-  bool isOpenMessageEncrypt = false;
-  std::string messageEncryptKey;
-  std::string authKey;
-  std::string buildCode;
-  bool isPayCenter = true;
-  std::string serverEmail;
   CommodityCallbackList chargeSuccessCallBackParams1;
   CommodityCallbackList chargeFailCallBackParams1;
   int userId = 0;
@@ -33,6 +25,9 @@ class FunctionDefine : public gf::PersistentSingleton<FunctionDefine> {
   static void SetConfig(const ServiceConfig& config);
   static void ClearConfig();  // tests
   static const ServiceConfig* Config();
+  // The settings in force: the live object's, else the loaded configuration's; null when
+  // neither exists.
+  static const ServerSettings* Settings();
   void ApplyConfig(const ServiceConfig& config);
 
   void OnChargeSucc(const NetWork::Commodity& commodity);

@@ -4,84 +4,30 @@
 
 #include "gameserver/http_helper.hpp"
 #include "paycentre/function_define.hpp"
-#include "paycentre/waitting_ui.hpp"
 #include "util/debug_log.hpp"
 #include "util/json_helper.hpp"
 
 namespace NetWorkPayC {
 
 void PayCenterManager::Start() {
-  std::string base;
-  if (FunctionDefine::Instance) base = FunctionDefine::Instance->payCenterUrl;
-  else if (const ServiceConfig* c = FunctionDefine::Config()) base = c->payCenterUrl;
-  APIURL = base + "/api/" + APIVersion;
-}
-
-void PayCenterManager::Update() {
-  // The shared client is polled only once something has used it: curl and TLS start on first use.
-  if (client) client->Poll();
-  else gf::HttpClient::PollShared();
-}
-
-void PayCenterManager::OnDestroy() {
-  for (gf::HttpRequestId id : inFlight_) Client().Cancel(id);
-  inFlight_.clear();
-  PersistentSingleton::OnDestroy();
+  const ServerSettings* s = FunctionDefine::Settings();
+  APIURL = (s ? s->payCenterUrl : std::string()) + "/api/" + APIVersion;
 }
 
 void PayCenterManager::Post(std::shared_ptr<PayCenterRequest> task) {
-  if (task && Instance) Instance->Enter(std::move(task));
+  if (task && Instance) Instance->Enter(std::move(task), false);
 }
 
 void PayCenterManager::Get(std::shared_ptr<PayCenterRequest> task) {
-  if (!task || !Instance) return;
-  task->isGet = true;
-  Instance->Enter(std::move(task));
+  if (task && Instance) Instance->Enter(std::move(task), true);
 }
 
-void PayCenterManager::Enter(std::shared_ptr<PayCenterRequest> task) {
-  if (!uniqueAPIs.insert(task->api).second) return;
-  StartCoroutine(Send(std::move(task)));
-}
-
-gf::Routine PayCenterManager::Send(std::shared_ptr<PayCenterRequest> task) {
-  if (task->delayRe > 0) co_await gf::Seconds(task->delayRe);
-  task->repeat -= 1;
+gf::HttpCall PayCenterManager::BuildCall(PayCenterRequest& task) {
   const PayCenterKeys keys = PayCenterKeys::FromConfig();
-  const std::string url = APIURL + "/" + task->api;
-  gf::HttpCall call;
-  if (task->isGet) {
-    call = gf::HttpCall::Get(url + "?" + task->GenGetParams(keys));
-  } else if (task->useRawData) {
-    call = gf::HttpCall::PostRaw(url, task->GenPostJsonData(keys), "application/json");
-    call.Header("Content-Type", "application/json");
-  } else {
-    call = gf::HttpCall::PostForm(url, task->GenPostForm(keys));
-  }
-  call.Timeout(task->timeout);
-  ++attemptsSent;
-  auto life = this->life();
-  const gf::HttpRequestId id = Client().Send(std::move(call), [this, life, task](const gf::HttpResult& r) {
-    if (!life->alive) return;
-    inFlight_.erase(r.id);
-    OnFinished(task, r);
-  });
-  inFlight_.insert(id);
-  WaittingUI::ShowFor(*task);
-}
-
-gf::Routine PayCenterManager::Retry(std::shared_ptr<PayCenterRequest> task) {
-  WaittingUI::ShowFor(*task);
-  uniqueAPIs.insert(task->api);
-  if (task->repeatSpace > 0) co_await gf::Seconds(task->repeatSpace);
-  co_await Send(task);
-}
-
-void PayCenterManager::OnFinished(std::shared_ptr<PayCenterRequest> task, const gf::HttpResult& result) {
-  WaittingUI::HideFor(*task);
-  if (DoResponse(*task, result)) return;
-  if (task->repeat >= 1) StartCoroutine(Retry(std::move(task)));
-  else if (task->OnNoAnswer) task->OnNoAnswer();
+  const std::string url = APIURL + "/" + task.api;
+  if (task.isGet) return gf::HttpCall::Get(url + "?" + task.GenGetParams(keys));
+  if (task.useRawData) return NetWork::PostJson(url, task.GenPostJsonData(keys));
+  return gf::HttpCall::PostForm(url, task.GenPostForm(keys));
 }
 
 bool PayCenterManager::DoResponse(PayCenterRequest& task, const gf::HttpResult& result) {

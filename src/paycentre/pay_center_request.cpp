@@ -14,20 +14,14 @@
 namespace NetWorkPayC {
 
 using NetWork::FindParam;
-using NetWork::HasValue;
 using NetWork::ParamText;
-using NetWork::PercentEncode;
+using NetWork::QueryString;
+using NetWork::SendablePairs;
 
 PayCenterKeys PayCenterKeys::FromConfig() {
-  PayCenterKeys k;
-  if (FunctionDefine::Instance) {
-    k.appKey = FunctionDefine::Instance->payCenterAppKey;
-    k.appSecret = FunctionDefine::Instance->payCenterAppSecret;
-  } else if (const ServiceConfig* c = FunctionDefine::Config()) {
-    k.appKey = c->payCenterAppKey;
-    k.appSecret = c->payCenterAppSecret;
-  }
-  return k;
+  const ServerSettings* s = FunctionDefine::Settings();
+  if (!s) return {};
+  return {s->payCenterAppKey, s->payCenterAppSecret};
 }
 
 PayCenterRequest::PayCenterRequest(delegate_OnResult onResult)
@@ -65,30 +59,15 @@ std::string PayCenterRequest::GenSignature(const PayCenterKeys& keys) {
 std::string PayCenterRequest::GenGetParams(const PayCenterKeys& keys) {
   AutoTimestampParam();
   GenSignature(keys);
-  std::string q = std::string(SignatureName) + "=" + signature;
-  for (const auto& [key, value] : Params) {
-    q += '&';
-    q += PercentEncode(key);
-    q += '=';
-    q += PercentEncode(ParamText(value));
-  }
-  return q;
+  // Every pair is signed, so every pair is sent.
+  return QueryString(signature, Params, true);
 }
 
 std::vector<std::pair<std::string, std::string>> PayCenterRequest::GenPostForm(const PayCenterKeys& keys) {
   AutoTimestampParam();
   std::vector<std::pair<std::string, std::string>> fields;
-  for (const auto& [key, value] : Params) {
-    if (key.empty()) {
-      DebugLog::LogError("PayCenterRequest GenPostForm 错误 api=" + api + " error:Key=null");
-      continue;
-    }
-    if (!HasValue(value)) {
-      DebugLog::LogError("PayCenterRequest GenPostForm 错误 api=" + api + " error:Value=null");
-      continue;
-    }
-    fields.emplace_back(key, ParamText(value));
-  }
+  for (const auto* pair : SendablePairs(Params, "PayCenterRequest GenPostForm", api))
+    fields.emplace_back(pair->first, ParamText(pair->second));
   GenSignature(keys);
   fields.emplace_back(SignatureName, signature);
   return fields;
@@ -97,21 +76,13 @@ std::vector<std::pair<std::string, std::string>> PayCenterRequest::GenPostForm(c
 std::string PayCenterRequest::GenPostJsonData(const PayCenterKeys& keys) {
   AutoTimestampParam();
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : Params) {
-    if (key.empty()) {
-      DebugLog::LogError("PayCenterRequest GenPostData 错误 api=" + api + " error:Key=null");
-      continue;
-    }
-    if (!HasValue(value)) {
-      DebugLog::LogError("PayCenterRequest GenPostData 错误 api=" + api + " error:Value=null");
-      continue;
-    }
-    const std::string& name = key;  // a lambda may not capture a structured binding before clang 16
+  for (const auto* pair : SendablePairs(Params, "PayCenterRequest GenPostData", api)) {
+    const std::string& name = pair->first;
     std::visit(
         [&](const auto& v) {
           if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) j[name] = v;
         },
-        value);
+        pair->second);
   }
   GenSignature(keys);
   j[SignatureName] = signature;
@@ -121,45 +92,32 @@ std::string PayCenterRequest::GenPostJsonData(const PayCenterKeys& keys) {
 void PayCenterRequest::Post() { PayCenterManager::Post(shared_from_this()); }
 void PayCenterRequest::Get() { PayCenterManager::Get(shared_from_this()); }
 
-LaunchPaypalRequest::LaunchPaypalRequest(delegate_OnResult r) : PayCenterRequest(std::move(r)) {
-  api = "payments/paypal";
-  repeat = 5;
-  repeatSpace = 1;
-  timeout = 30;
+PayCenterRequest::PayCenterRequest(delegate_OnResult onResult, const Kind& kind) : PayCenterRequest(std::move(onResult)) {
+  api = kind.api;
+  repeat = kind.repeat;
+  repeatSpace = kind.repeatSpace;
+  timeout = kind.timeout;
 }
 
-LaunchCreditCardRequest::LaunchCreditCardRequest(delegate_OnResult r) : PayCenterRequest(std::move(r)) {
-  api = "payments/credit_card";
-  repeat = 5;
-  repeatSpace = 1;
-  timeout = 30;
-}
+LaunchPaypalRequest::LaunchPaypalRequest(delegate_OnResult r)
+    : PayCenterRequest(std::move(r), {.api = "payments/paypal", .repeat = 5, .repeatSpace = 1, .timeout = 30}) {}
 
-QueryOrderRequest::QueryOrderRequest(const std::string& order_no, delegate_OnResult r) : PayCenterRequest(std::move(r)) {
-  api = "client/orders/query";
+LaunchCreditCardRequest::LaunchCreditCardRequest(delegate_OnResult r)
+    : PayCenterRequest(std::move(r), {.api = "payments/credit_card", .repeat = 5, .repeatSpace = 1, .timeout = 30}) {}
+
+QueryOrderRequest::QueryOrderRequest(const std::string& order_no, delegate_OnResult r)
+    : PayCenterRequest(std::move(r), {.api = "client/orders/query", .repeat = 5, .repeatSpace = 2, .timeout = 60}) {
   AddParam("order_no", order_no);
-  repeat = 5;
-  repeatSpace = 2;
-  timeout = 60;
 }
 
-LaunchApplePayRequest::LaunchApplePayRequest(delegate_OnResult r) : PayCenterRequest(std::move(r)) {
-  api = "payments/apple_pay";
-  repeat = 5;
-  repeatSpace = 1;
-  timeout = 30;
-}
+LaunchApplePayRequest::LaunchApplePayRequest(delegate_OnResult r)
+    : PayCenterRequest(std::move(r), {.api = "payments/apple_pay", .repeat = 5, .repeatSpace = 1, .timeout = 30}) {}
 
-GetMerchantRequest::GetMerchantRequest(const std::string& group, delegate_OnResult r) : PayCenterRequest(std::move(r)) {
-  api = "pay/merchant";
+GetMerchantRequest::GetMerchantRequest(const std::string& group, delegate_OnResult r)
+    : PayCenterRequest(std::move(r), {.api = "pay/merchant", .repeat = 5, .repeatSpace = 1, .timeout = 30}) {
   AddParam("group", group);
-  std::string build;
-  if (FunctionDefine::Instance) build = FunctionDefine::Instance->buildCode;
-  else if (const ServiceConfig* c = FunctionDefine::Config()) build = c->buildCode;
-  AddParam("version", build);
-  repeat = 5;
-  repeatSpace = 1;
-  timeout = 30;
+  const ServerSettings* s = FunctionDefine::Settings();
+  AddParam("version", s ? s->buildCode : std::string());
 }
 
 }  // namespace NetWorkPayC

@@ -65,6 +65,16 @@ class PayCenterRequest : public std::enable_shared_from_this<PayCenterRequest> {
 
   void Post();
   void Get();
+
+ protected:
+  // What a request type fixes: its path and its retry plan.
+  struct Kind {
+    const char* api;
+    int repeat;
+    float repeatSpace;
+    int timeout;
+  };
+  PayCenterRequest(delegate_OnResult onResult, const Kind& kind);
 };
 
 // ---- request types ----

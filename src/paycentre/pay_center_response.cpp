@@ -20,10 +20,8 @@ std::string PayCenterResponse::ErrorStringToUser() const {
 }
 
 std::vector<NetWork::JavaScript> LaunchCreditCardResponse::Data::HelperToJavaScript() const {
-  std::string secret;
-  if (FunctionDefine::Instance) secret = FunctionDefine::Instance->payCenterAppSecret;
-  else if (const ServiceConfig* c = FunctionDefine::Config()) secret = c->payCenterAppSecret;
-  return HelperToJavaScript(secret);
+  const ServerSettings* s = FunctionDefine::Settings();
+  return HelperToJavaScript(s ? s->payCenterAppSecret : std::string());
 }
 
 std::vector<NetWork::JavaScript> LaunchCreditCardResponse::Data::HelperToJavaScript(const std::string& appSecret) const {

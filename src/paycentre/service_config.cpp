@@ -1,7 +1,8 @@
 #include "paycentre/service_config.hpp"
 
+#include <algorithm>
 #include <fstream>
-#include <set>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,30 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+// Every member of the file, in the order the file is written; one of text and flag is set.
+struct Member {
+  const char* key;
+  std::string ServiceConfig::*text = nullptr;
+  bool ServiceConfig::*flag = nullptr;
+  bool optional = false;
+};
+const Member kMembers[] = {
+    {"payCenterUrl", &ServiceConfig::payCenterUrl},
+    {"payCenterAppKey", &ServiceConfig::payCenterAppKey},
+    {"payCenterAppSecret", &ServiceConfig::payCenterAppSecret},
+    {"isOpenMessageEncrypt", nullptr, &ServiceConfig::isOpenMessageEncrypt},
+    {"messageEncryptKey", &ServiceConfig::messageEncryptKey},
+    {"authKey", &ServiceConfig::authKey},
+    {"buildCode", &ServiceConfig::buildCode},
+    {"isPayCenter", nullptr, &ServiceConfig::isPayCenter},
+    {"serverEmail", &ServiceConfig::serverEmail},
+    {"leaderboardBestScore", &ServiceConfig::leaderboardBestScore, nullptr, true},
+    {"leaderboardBestStage", &ServiceConfig::leaderboardBestStage, nullptr, true},
+    {"leaderboardTotalDiamond", &ServiceConfig::leaderboardTotalDiamond, nullptr, true},
+    {"leaderboardPlayTimes", &ServiceConfig::leaderboardPlayTimes, nullptr, true},
+    {"UrlStore", &ServiceConfig::UrlStore, nullptr, true},
+};
+
 }  // namespace
 
 std::optional<ServiceConfig> ServiceConfig::Parse(const std::string& jsonText, std::string* error) {
@@ -21,48 +46,21 @@ std::optional<ServiceConfig> ServiceConfig::Parse(const std::string& jsonText, s
     return std::nullopt;
   }
   ServiceConfig c;
-  struct Text {
-    const char* key;
-    std::string* field;
-  };
-  struct Flag {
-    const char* key;
-    bool* field;
-  };
-  const Text texts[] = {{"payCenterUrl", &c.payCenterUrl},       {"payCenterAppKey", &c.payCenterAppKey},
-                        {"payCenterAppSecret", &c.payCenterAppSecret}, {"messageEncryptKey", &c.messageEncryptKey},
-                        {"authKey", &c.authKey},                 {"buildCode", &c.buildCode},
-                        {"serverEmail", &c.serverEmail}};
-  const Flag flags[] = {{"isOpenMessageEncrypt", &c.isOpenMessageEncrypt}, {"isPayCenter", &c.isPayCenter}};
-  const Text optionalTexts[] = {{"leaderboardBestScore", &c.leaderboardBestScore},
-                                {"leaderboardBestStage", &c.leaderboardBestStage},
-                                {"leaderboardTotalDiamond", &c.leaderboardTotalDiamond},
-                                {"leaderboardPlayTimes", &c.leaderboardPlayTimes},
-                                {"UrlStore", &c.UrlStore}};
-  std::set<std::string> known;
-  for (const Text& t : optionalTexts) {
-    known.insert(t.key);
-    auto it = j.find(t.key);
-    if (it == j.end()) continue;
-    if (!it->is_string()) return SetError(error, std::string("member ") + t.key + " must be a string"), std::nullopt;
-    *t.field = it->get<std::string>();
-  }
-  for (const Text& t : texts) {
-    known.insert(t.key);
-    auto it = j.find(t.key);
-    if (it == j.end()) return SetError(error, std::string("missing member ") + t.key), std::nullopt;
-    if (!it->is_string()) return SetError(error, std::string("member ") + t.key + " must be a string"), std::nullopt;
-    *t.field = it->get<std::string>();
-  }
-  for (const Flag& f : flags) {
-    known.insert(f.key);
-    auto it = j.find(f.key);
-    if (it == j.end()) return SetError(error, std::string("missing member ") + f.key), std::nullopt;
-    if (!it->is_boolean()) return SetError(error, std::string("member ") + f.key + " must be true or false"), std::nullopt;
-    *f.field = it->get<bool>();
+  for (const Member& m : kMembers) {
+    auto it = j.find(m.key);
+    if (it == j.end()) {
+      if (m.optional) continue;
+      return SetError(error, std::string("missing member ") + m.key), std::nullopt;
+    }
+    if (m.text && !it->is_string()) return SetError(error, std::string("member ") + m.key + " must be a string"), std::nullopt;
+    if (m.flag && !it->is_boolean())
+      return SetError(error, std::string("member ") + m.key + " must be true or false"), std::nullopt;
+    if (m.text) c.*m.text = it->get<std::string>();
+    else c.*m.flag = it->get<bool>();
   }
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (!known.count(it.key())) return SetError(error, "unknown member " + it.key()), std::nullopt;
+    if (std::none_of(std::begin(kMembers), std::end(kMembers), [&](const Member& m) { return it.key() == m.key; }))
+      return SetError(error, "unknown member " + it.key()), std::nullopt;
   while (!c.payCenterUrl.empty() && c.payCenterUrl.back() == '/') c.payCenterUrl.pop_back();
   // Every encrypted message would fail later, one by one; say so once, at start.
   const size_t keyLength = c.messageEncryptKey.size();
@@ -89,19 +87,9 @@ std::optional<ServiceConfig> ServiceConfig::LoadFile(const std::string& path, st
 
 std::string ServiceConfig::ToJson() const {
   nlohmann::ordered_json j;
-  j["payCenterUrl"] = payCenterUrl;
-  j["payCenterAppKey"] = payCenterAppKey;
-  j["payCenterAppSecret"] = payCenterAppSecret;
-  j["isOpenMessageEncrypt"] = isOpenMessageEncrypt;
-  j["messageEncryptKey"] = messageEncryptKey;
-  j["authKey"] = authKey;
-  j["buildCode"] = buildCode;
-  j["isPayCenter"] = isPayCenter;
-  j["serverEmail"] = serverEmail;
-  j["leaderboardBestScore"] = leaderboardBestScore;
-  j["leaderboardBestStage"] = leaderboardBestStage;
-  j["leaderboardTotalDiamond"] = leaderboardTotalDiamond;
-  j["leaderboardPlayTimes"] = leaderboardPlayTimes;
-  j["UrlStore"] = UrlStore;
+  for (const Member& m : kMembers) {
+    if (m.text) j[m.key] = this->*m.text;
+    else j[m.key] = this->*m.flag;
+  }
   return j.dump(2);
 }

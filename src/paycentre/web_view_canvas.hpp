@@ -42,6 +42,8 @@ class WebViewCanvas : public gf::PersistentSingleton<WebViewCanvas> {
 
   // Views closed this frame, destroyed at the start of the next one.
   static inline std::vector<std::unique_ptr<gf::webview::WebView>> retired;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { retired.clear(); }
   static void FlushRetired();
 
   void Update() override;

@@ -13,6 +13,8 @@ class GameObject;
 class DataLoader : public gf::Component {
  public:
   static inline std::vector<Player> DataPlayer;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { DataPlayer.clear(); }
 
   // World buttons in world order: touch area, child 0 lock picture, child 1 caption.
   gf::GameObject* worlds[3] = {nullptr, nullptr, nullptr};

@@ -40,6 +40,14 @@ class DataManager : public gf::Component {
   // when the text is not a whole number.
   static std::optional<int> ParseCount(std::string_view text);
   static inline bool warnedNotSaving = false;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    Instance = nullptr;
+    CoinsUpdated = {[](int) {}};
+    PlayTimesUpdated = {[](int) {}};
+    SpinTicketUpdated = {[](int) {}};
+    warnedNotSaving = false;
+  }
 
   void OnEnable() override;
   void OnDestroy() override;

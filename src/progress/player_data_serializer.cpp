@@ -6,11 +6,16 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <list>
+#include <mutex>
 #include <sstream>
 #include <string_view>
 
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -136,7 +141,41 @@ std::string PlayerDataSerializer::ToXml(const std::vector<Player>& maps, const s
   return os.str();
 }
 
+namespace {
+// The last few texts read and what they held: a win reads the shipped seed and the stored
+// record again, and parsing each would cost more than a frame. Shared with the store's writer
+// thread, which reads the record it has just made.
+struct ParseMemo {
+  std::mutex mu;
+  std::list<std::pair<std::string, std::optional<std::vector<Player>>>> recent;  // newest first
+};
+ParseMemo& Memo() {
+  static ParseMemo m;
+  return m;
+}
+constexpr size_t kRemembered = 4;
+std::optional<std::vector<Player>> ParseText(const std::string& xml);
+}  // namespace
+
 std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string& xml) {
+  auto& m = Memo();
+  {
+    std::lock_guard lock(m.mu);
+    for (auto it = m.recent.begin(); it != m.recent.end(); ++it)
+      if (it->first == xml) {
+        m.recent.splice(m.recent.begin(), m.recent, it);
+        return it->second;
+      }
+  }
+  auto parsed = ParseText(xml);
+  std::lock_guard lock(m.mu);
+  m.recent.emplace_front(xml, parsed);
+  if (m.recent.size() > kRemembered) m.recent.pop_back();
+  return parsed;
+}
+
+namespace {
+std::optional<std::vector<Player>> ParseText(const std::string& xml) {
   pugi::xml_document doc;
   if (!doc.load_string(xml.c_str())) return std::nullopt;
   auto root = doc.document_element();
@@ -153,13 +192,21 @@ std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string
   }
   return out;
 }
+}  // namespace
 
 std::vector<Player> PlayerDataSerializer::LoadPref() const {
   auto parsed = Parse(gf::PlayerPrefs::GetString(key, ""));
   return parsed ? *parsed : std::vector<Player>{};
 }
 
-void PlayerDataSerializer::SavePref() const { gf::PlayerPrefs::SetString(key, ToXml(Maps, key)); }
+void PlayerDataSerializer::SavePref() const {
+  // Made on the store's writer thread: the text of a whole record costs more than a frame.
+  gf::PlayerPrefs::SetMadeString(key, [maps = Maps, key = key] {
+    std::string text = ToXml(maps, key);
+    Parse(text);  // remembered, so the next read of the record parses nothing on a frame
+    return text;
+  });
+}
 
 void PlayerDataSerializer::Update(int lv, const Player& map) {
   if (lv < 1 || lv > static_cast<int>(Maps.size())) {
@@ -203,10 +250,43 @@ std::vector<Player> PlayerDataSerializer::Rebuild(const std::string& stored,
   return rebuilt;
 }
 
+namespace {
+// The shipped seed as last read, kept while its file stays as it was: a win reads it again.
+std::optional<std::string> SeedText() {
+  static std::string path, text;
+  static fs::file_time_type when{};
+  static uintmax_t size = 0;
+  static bool have = false;
+  const std::string now = gf::Resources::assetsRoot() + "/" + PlayerDataSerializer::kSeedResource + ".txt";
+  std::error_code e1, e2;
+  const auto t = fs::last_write_time(now, e1);
+  const auto n = fs::file_size(now, e2);
+  if (have && !e1 && !e2 && now == path && t == when && n == size) return text;
+  auto read = gf::Resources::LoadText(PlayerDataSerializer::kSeedResource);
+  have = read && !e1 && !e2;
+  if (have) {
+    path = now;
+    text = *read;
+    when = t;
+    size = n;
+  }
+  return read;
+}
+
+// The last stored text found usable against the last seed: the record each win reads back.
+struct UsableMemo {
+  std::string seed, stored;
+  std::vector<Player> record;
+};
+UsableMemo& LastUsable() {
+  static UsableMemo m;
+  return m;
+}
+}  // namespace
+
 std::vector<Player> PlayerDataSerializer::EnsureRecord() {
   const std::string key = StoredKeys::Progress.name;
-  auto seedText = gf::Resources::LoadText(kSeedResource);
-  auto seed = seedText ? Parse(*seedText) : std::nullopt;
+  auto seedText = SeedText();
 
   bool firstTime = true;
   ParseBool(StoredKeys::SeedPending.Get().c_str(), firstTime);
@@ -216,10 +296,16 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
   }
 
   std::string stored = gf::PlayerPrefs::GetString(key, "");
+  UsableMemo& memo = LastUsable();
+  if (seedText && !stored.empty() && memo.stored == stored && memo.seed == *seedText) return memo.record;
+  auto seed = seedText ? Parse(*seedText) : std::nullopt;
   auto parsed = Parse(stored);
   const bool seedUsable = seed && static_cast<int>(seed->size()) == kLevels;
   std::string why = parsed ? "" : stored.empty() ? "missing" : "not a record";
-  if (parsed && seedUsable && Usable(*parsed, *seed, why)) return *parsed;
+  if (parsed && seedUsable && Usable(*parsed, *seed, why)) {
+    memo = UsableMemo{*seedText, std::move(stored), *parsed};
+    return *parsed;
+  }
 
   // Missing, unreadable or not as the game writes it: rebuild from the seed and carry over what
   // can be read.

@@ -34,6 +34,8 @@ class SelectionTouch : public gf::Component {
   // World units between two worlds or pages: 5.5, or more on a wide view so that a page shows
   // alone, with none of the next one.
   static inline float pageStep = 5.5f;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { pageStep = 5.5f; }
   // Sets pageStep, keeping the strip on its page (or on its way to it).
   void SetPageStep(float step);
   bool isHold = false;
@@ -90,6 +92,11 @@ class WorldTouch : public SelectionTouch {
  public:
   static inline bool isMove = false;
   static inline int WorldIndex = 0;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    isMove = false;
+    WorldIndex = 0;
+  }
   gf::GameObject* title = nullptr;
   std::string titlesprite[3] = {"art/ui/world_title_1", "art/ui/world_title_2", "art/ui/world_title_3"};
 
@@ -114,6 +121,12 @@ class SelectMapTouch : public SelectionTouch {
   static inline bool isMove = false;
   static inline int GroupIndex = 0;
   static inline int world = 1;  // 1..3
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    isMove = false;
+    GroupIndex = 0;
+    world = 1;
+  }
 
   void Start() override;
 

@@ -14,6 +14,11 @@ class WorldData : public gf::Component {
  public:
   static inline int world = 0;
   static inline std::vector<Player> Maps;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    world = 0;
+    Maps.clear();
+  }
 
   gf::GameObject* groupparent[5] = {};
   int dem = 0;

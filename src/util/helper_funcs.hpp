@@ -35,6 +35,8 @@ class HelperFuncs {
   // the on-screen notice the app installs as notificationSink draws it.
   static void ShowNotification(std::string_view str);
   static inline std::function<void(const std::string&)> notificationSink;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() { notificationSink = nullptr; }
 
   // Per-character filters of the card form's fields.
   static bool IsNumberChar(char16_t addedChar);

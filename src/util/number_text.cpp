@@ -30,6 +30,7 @@ NumberStyle NumberStyleOf(const std::string& localeName) {
 }
 
 void SetNumberStyle(const NumberStyle& style) { Chosen() = style; }
+void ResetNumberStyle() { Chosen().reset(); }
 
 std::string FormatN0(int64_t v, const NumberStyle& style) {
   const bool negative = v < 0;

@@ -14,6 +14,8 @@ struct NumberStyle {
 NumberStyle NumberStyleOf(const std::string& localeName);
 // Replaces the style the numbers use (tests, or a setting); the user's is used until then.
 void SetNumberStyle(const NumberStyle& style);
+// Forgets a replaced style: the user's is read again at the next use.
+void ResetNumberStyle();
 
 std::string FormatN0(int64_t v, const NumberStyle& style);
 std::string FormatN0(int64_t v);

@@ -5,13 +5,12 @@
 
 #include "engine/engine.hpp"
 #include "engine/report.hpp"
+#include "support/game_state.hpp"
 
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    gf::Report::Clear();
+    gf::test::ResetGameState();
   }
   void TearDown() override { SetUp(); }
 };

@@ -2,6 +2,7 @@
 // with the line that is wrong.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/input_tape.hpp"
@@ -60,6 +61,8 @@ struct Bad {
   const char* line;
 };
 
+void PrintTo(const Bad& b, std::ostream* os) { *os << b.name; }
+
 class BadTape : public testing::TestWithParam<Bad> {};
 
 TEST_P(BadTape, IsRefusedAtItsLine) {
@@ -72,18 +75,18 @@ const std::string kHead = "gemfall-record 1\nseed 1\ndt 0 0x1.1111111111111p-6\n
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadTape,
-    testing::Values(Bad{"not_a_record", "hello\n", "line 1"},
-                    Bad{"empty", "", "line 1"},
-                    Bad{"no_frame_lengths", "gemfall-record 1\nseed 1\n", "line 2"},
-                    Bad{"unknown_entry", kHead + "jump 3\n", "line 4"},
-                    Bad{"frames_going_back", kHead + "press 5 1 1\nmove 4 1 1\n", "line 5"},
-                    Bad{"infinite_position", kHead + "press 3 inf 1\n", "line 4"},
-                    Bad{"negative_frame_length", kHead + "dt 4 -0x1p-6\n", "line 4"},
-                    Bad{"huge_frame", kHead + "end 99999999999999\n", "line 4"},
-                    Bad{"unknown_key", kHead + "key 2 f13\n", "line 4"},
-                    Bad{"odd_text", kHead + "text 2 abc\n", "line 4"},
-                    Bad{"level_out_of_range", "gemfall-record 1\nlevel 298\n", "line 2"},
-                    Bad{"first_length_late", "gemfall-record 1\ndt 5 0x1p-6\n", "line 2"}),
+    testing::Values(Bad{.name = "not_a_record", .text = "hello\n", .line = "line 1"},
+                    Bad{.name = "empty", .text = "", .line = "line 1"},
+                    Bad{.name = "no_frame_lengths", .text = "gemfall-record 1\nseed 1\n", .line = "line 2"},
+                    Bad{.name = "unknown_entry", .text = kHead + "jump 3\n", .line = "line 4"},
+                    Bad{.name = "frames_going_back", .text = kHead + "press 5 1 1\nmove 4 1 1\n", .line = "line 5"},
+                    Bad{.name = "infinite_position", .text = kHead + "press 3 inf 1\n", .line = "line 4"},
+                    Bad{.name = "negative_frame_length", .text = kHead + "dt 4 -0x1p-6\n", .line = "line 4"},
+                    Bad{.name = "huge_frame", .text = kHead + "end 99999999999999\n", .line = "line 4"},
+                    Bad{.name = "unknown_key", .text = kHead + "key 2 f13\n", .line = "line 4"},
+                    Bad{.name = "odd_text", .text = kHead + "text 2 abc\n", .line = "line 4"},
+                    Bad{.name = "level_out_of_range", .text = "gemfall-record 1\nlevel 298\n", .line = "line 2"},
+                    Bad{.name = "first_length_late", .text = "gemfall-record 1\ndt 5 0x1p-6\n", .line = "line 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frontend/sound_controller.hpp"
 #include "platform/audio/null/null_audio.hpp"
 #include "platform/settings/player_prefs.hpp"
+#include "support/game_state.hpp"
 
 namespace fs = std::filesystem;
 using gf::PlayerPrefs;
@@ -21,8 +22,7 @@ namespace {
 class PlayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
+    gf::test::ResetGameState();
     auto null = std::make_unique<gf::audio::NullAudio>();
     audio_ = null.get();
     gf::audio::AudioSystem::Install(std::move(null));
@@ -31,9 +31,7 @@ class PlayersTest : public ::testing::Test {
     ASSERT_TRUE(PlayerPrefs::Open((dir_ / "settings.db").string()));
   }
   void TearDown() override {
-    gf::World::Get().Clear();
-    gf::audio::AudioSystem::Install(nullptr);
-    PlayerPrefs::Close();
+    gf::test::ResetGameState();
     fs::remove_all(dir_);
   }
   // The two players on one kept object, as the first scene makes them, started by one frame.

@@ -25,6 +25,8 @@
 #include "engine/engine.hpp"
 #include "level/effect_timer.hpp"
 #include "level/menu.hpp"
+#include "support/game_state.hpp"
+#include "support/printers.hpp"
 
 // The shipped assets with level 30's map held at a known layered board (thin ice, two layers),
 // so board pictures and views keep their fixture while the shipped levels are retuned. Made
@@ -56,32 +58,8 @@ inline const std::string& KnownBoardAssets() {
 class BoardTest : public testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    gf::ObjectPool::Get().Clear();
-    gf::Input::Reset();
+    gf::test::ResetGameState();
     gf::Random::InitState(7);
-    MapLoader::Mode = 1;
-    MapLoader::CellNotEmpty = 0;
-    MapLoader::Starwin = false;
-    MapLoader::starwin = nullptr;
-    MapLoader::score = 0;
-    EditorMatch::down = false;
-    EditorMatch::SetCount = 0;
-    EditorMatch::bonusLighting = 0;
-    ProcessABC::DropTimer = 0;
-    ProcessABC::showstar = false;
-    JewelSpawn::spawnStart = true;
-    JewelSpawn::isRespawn = false;
-    Touch::isPause = false;
-    Touch::autoplay = false;
-    Touch::supportTime = 3;
-    Touch::supportTimeRp = 1.5f;
-    Menu::isRun = false;
-    Menu::IsWin = false;
-    Menu::IsLose = false;
-    Menu::isBoom = Menu::isRowLighting = Menu::isColumnLighting = Menu::isGodLighting = 0;
-    EffectTimer::Combo = 0;
     sounds.clear();
     BoardSound::player = [this](std::string_view s) { sounds.emplace_back(s); };
 
@@ -110,10 +88,7 @@ class BoardTest : public testing::Test {
     refill->star = spawn->starTemplate;
   }
 
-  void TearDown() override {
-    BoardSound::player = nullptr;
-    gf::World::Get().Clear();
-  }
+  void TearDown() override { gf::test::ResetGameState(); }
 
   // Cells from a grid given top row first, as the map files read.
   void Cells(const std::vector<std::vector<int>>& rowsTopFirst) {

@@ -19,35 +19,14 @@
 #include "board/map_loader.hpp"
 #include "engine/render/display.hpp"
 #include "level/fix_screensize.hpp"
+#include "support/picture.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-class Picture {
- public:
-  explicit Picture(const std::string& png) {
-    if (SDL_Surface* raw = IMG_Load(png.c_str())) {
-      s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Picture() { SDL_FreeSurface(s_); }
-  bool ok() const { return s_ != nullptr; }
-  int w() const { return s_->w; }
-  int h() const { return s_->h; }
-  Rgb At(int x, int y) const {
-    auto* p = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  SDL_Surface* s_ = nullptr;
-};
+using Rgb = gf::test::Rgb8;
+using gf::test::Picture;
 
 // What a cell's rim (between its jewel and its edge) looks like.
 enum class Rim { Gray, Blue, Red, Ice, Other };
@@ -87,11 +66,15 @@ int JewelKindOf(Rgb c) {
 class BoardScreenshot : public testing::Test {
  protected:
   void SetUp() override {
+    gf::test::ResetGameState();
     dir_ = fs::temp_directory_path() / ("gemfall_board_shot_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    gf::test::ResetGameState();
+    fs::remove_all(dir_);
+  }
 
   int RunGame(const std::vector<std::string>& args) {
     std::string cmd = "GEMFALL_ASSETS='" + KnownBoardAssets() + "' '" GEMFALL_GAME "' --data-dir '" + (dir_ / "data").string() + "'";
@@ -110,8 +93,8 @@ TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
             0);
   Picture pic(png.string());
   ASSERT_TRUE(pic.ok()) << IMG_GetError();
-  ASSERT_EQ(pic.w(), 540);
-  ASSERT_EQ(pic.h(), 960);
+  ASSERT_EQ(pic.width(), 540);
+  ASSERT_EQ(pic.height(), 960);
 
   gf::Resources::SetAssetsRoot(KnownBoardAssets());
   const auto map = MapLoader::ParseMap(*gf::Resources::LoadText("Maps/1-30"));
@@ -169,9 +152,6 @@ TEST_F(BoardScreenshot, LevelThirtyMidPlayShowsTheBoardWhereTheFrameSaysIt) {
 // The board on its own, drawn through the render layer: below its bottom row (where the play
 // scene puts its booster bar) nothing of the board shows, only the backdrop.
 TEST_F(BoardScreenshot, NothingOfTheBoardIsDrawnBelowItsBottomRow) {
-  gf::World::Get().Clear();
-  gf::Time::Reset();
-  gf::ObjectPool::Get().Clear();
   gf::Random::InitState(30);
   gf::Resources::SetAssetsRoot(KnownBoardAssets());
   gf::Display display;
@@ -195,8 +175,8 @@ TEST_F(BoardScreenshot, NothingOfTheBoardIsDrawnBelowItsBottomRow) {
   const float ppu = 960 / (2 * FitPlayScene(540, 960).halfHeight);
   const int bottomTop = int(480 - (boardframe::kBoardY - 0.6f) * ppu);
   int checked = 0;
-  for (int y = bottomTop; y < pic.h(); y += 3)
-    for (int x = 0; x < pic.w(); x += 3, ++checked) {
+  for (int y = bottomTop; y < pic.height(); y += 3)
+    for (int x = 0; x < pic.width(); x += 3, ++checked) {
       const Rgb c = pic.At(x, y);
       ASSERT_LT(std::max({c.r, c.g, c.b}), 140) << "a bright pixel at " << x << "," << y << " below the board";
     }

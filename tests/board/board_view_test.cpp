@@ -1,8 +1,6 @@
 // How the board is drawn, on the null backend: every picture the play scene names has art, and
 // the views turn jewel states, layer clips, overlay breaks, pooled effects and the level banner
 // into the poses and fades a player sees.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cmath>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "board/star_fx.hpp"
 #include "engine/render/display.hpp"
 #include "board_fixture.hpp"
+#include "support/picture.hpp"
 
 namespace {
 
@@ -29,11 +28,11 @@ void DrawnNames(const gf::GameObject* o, std::vector<std::string>& out) {
 class BoardViewTest : public BoardTest {
  protected:
   void SetUp() override {
+    BoardTest::SetUp();
     gf::video::VideoOptions o;
     o.width = 270;
     o.height = 480;
     ASSERT_TRUE(display.Open(gf::video::VideoKind::Offscreen, o));
-    BoardTest::SetUp();
     gf::Resources::SetAssetsRoot(KnownBoardAssets());
   }
   void TearDown() override {
@@ -110,17 +109,19 @@ TEST_F(BoardSceneView, EveryPictureThePlaySceneDrawsIsInTheTable) {
 TEST_F(BoardViewTest, JewelStatesMoveTheRenderChild) {
   AllCells(1);
   struct Case {
+    const char* name;
     int state;
-    bool scale;
+    bool scale = false;
     float x, y;  // sign of the farthest pose: offset from rest, or scale - 1
   } cases[] = {
-      {103, true, 1, -1},  // landed: squashed wide and low
-      {10, false, 0, 1},   // nudges towards the partner: up, down, left, right
-      {11, false, 0, -1},
-      {12, false, -1, 0},
-      {13, false, 1, 0},
+      {.name = "landed: squashed wide and low", .state = 103, .scale = true, .x = 1, .y = -1},
+      {.name = "nudged up", .state = 10, .x = 0, .y = 1},
+      {.name = "nudged down", .state = 11, .x = 0, .y = -1},
+      {.name = "nudged left", .state = 12, .x = -1, .y = 0},
+      {.name = "nudged right", .state = 13, .x = 1, .y = 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Jewel* j = Put(3, 4, 2);
     j->SetState(c.state);
     const gf::Vec3 v = Extreme(j->render, 0.3, c.scale);
@@ -276,13 +277,10 @@ TEST_F(BoardViewTest, AJewelIsOnlyDrawnOnceItComesBelowTheBoardsTopEdge) {
     j->gameObject()->localPosition.y = localY;
     Frame();
     EXPECT_TRUE(display.SaveScreenshot(png));
-    SDL_Surface* raw = IMG_Load(png.c_str());
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
+    const gf::test::Picture pic(png);
+    EXPECT_TRUE(pic.ok()) << png;
     const gf::Vec2 p = camera->WorldToScreenPoint(j->render->position());
-    const auto* px = static_cast<const uint8_t*>(s->pixels) + (s->h - 1 - int(p.y)) * s->pitch + int(p.x) * 4;
-    const int red = px[0];
-    SDL_FreeSurface(s);
+    const int red = pic.ok() ? pic.AtScreen(p.x, p.y).r : -1;
     gf::GameObject::Destroy(j->gameObject());
     JewelSpawn::JewelList[3][8] = nullptr;
     Frame();

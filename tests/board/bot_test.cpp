@@ -1,6 +1,7 @@
 // The goal-aware player's choice on small boards: what it aims at when one swap serves the goal
 // better than a bigger-looking one.
 #include <optional>
+#include <ostream>
 
 #include "board/bot.hpp"
 #include "board_fixture.hpp"
@@ -74,6 +75,8 @@ struct ClockCase {
   bool takesClock;
 };
 
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
 class BotClockTest : public BotTest, public testing::WithParamInterface<ClockCase> {};
 
 TEST_P(BotClockTest, UsesAClockJewelWhenTimeIsShort) {
@@ -90,9 +93,15 @@ TEST_P(BotClockTest, UsesAClockJewelWhenTimeIsShort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, BotClockTest,
-                         testing::Values(ClockCase{"plenty_of_time", {90, 117.5f}, false},
-                                         ClockCase{"seconds_left", {12, 117.5f}, true},
-                                         ClockCase{"under_a_third_of_a_long_clock", {30, 117.5f}, true}),
+                         testing::Values(ClockCase{.name = "plenty_of_time",
+                                                   .clock = {.timeLeft = 90, .timeLimit = 117.5f},
+                                                   .takesClock = false},
+                                         ClockCase{.name = "seconds_left",
+                                                   .clock = {.timeLeft = 12, .timeLimit = 117.5f},
+                                                   .takesClock = true},
+                                         ClockCase{.name = "under_a_third_of_a_long_clock",
+                                                   .clock = {.timeLeft = 30, .timeLimit = 117.5f},
+                                                   .takesClock = true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the bot chose is a swap the game accepts: played through the real swap input it clears.

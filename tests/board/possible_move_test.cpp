@@ -1,6 +1,7 @@
 // The possible-move search on plain grids: each pattern it must find, and what it must ignore.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -16,10 +17,10 @@ struct Code {
 };
 struct MoveCase {
   const char* name;
-  std::vector<Piece> pieces;
-  std::vector<Code> codes;
-  bool found;
-  BoardPos a, b;
+  std::vector<Piece> pieces = {};
+  std::vector<Code> codes = {};
+  bool found = false;
+  BoardPos a = {}, b = {};
 };
 
 // Kinds 10..15 laid out so that no swap exists: same kinds are never orthogonal or diagonal
@@ -34,6 +35,8 @@ BoardGrid MoveFreeKinds() {
 std::set<std::pair<int, int>> AsSet(BoardPos a, BoardPos b) {
   return {{Ix(a.x), Ix(a.y)}, {Ix(b.x), Ix(b.y)}};
 }
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class PossibleMove : public testing::TestWithParam<MoveCase> {};
 
@@ -55,19 +58,30 @@ TEST_P(PossibleMove, FindsTheExpectedPair) {
 INSTANTIATE_TEST_SUITE_P(
     Patterns, PossibleMove,
     testing::Values(
-        MoveCase{"move_free_board", {}, {}, false, {}, {}},
-        MoveCase{"pair_end_from_above", {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}}, {}, true, {2, 0}, {2, 1}},
-        MoveCase{"pair_end_from_beyond", {{0, 0, 2}, {1, 0, 2}, {3, 0, 2}}, {}, true, {2, 0}, {3, 0}},
-        MoveCase{"pair_left_end_from_below", {{4, 5, 2}, {5, 5, 2}, {3, 4, 2}}, {}, true, {3, 5}, {3, 4}},
-        MoveCase{"column_pair_end_from_side", {{4, 2, 2}, {4, 3, 2}, {3, 4, 2}}, {}, true, {4, 4}, {3, 4}},
-        MoveCase{"column_pair_end_from_beyond", {{1, 5, 2}, {1, 6, 2}, {1, 3, 2}}, {}, true, {1, 4}, {1, 3}},
-        MoveCase{"gap_filled_from_the_side", {{0, 4, 3}, {2, 4, 3}, {1, 5, 3}}, {}, true, {1, 5}, {1, 4}},
-        MoveCase{"type9_pairs_with_right_neighbour", {{3, 4, 9}}, {}, true, {3, 4}, {4, 4}},
-        MoveCase{"type9_at_right_edge_pairs_left", {{6, 4, 9}}, {}, true, {6, 4}, {5, 4}},
-        MoveCase{"overlay_jewel_is_no_partner", {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}}, {{2, 1, 15}}, false, {}, {}},
-        MoveCase{"overlay_cell_is_no_target", {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}}, {{2, 0, 15}}, false, {}, {}},
-        MoveCase{"empty_target_is_no_swap", {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}, {2, 0, -1}}, {}, false, {}, {}},
-        MoveCase{"opposite_corners_make_no_gap", {{0, 0, 2}, {2, 2, 2}, {1, 1, 5}}, {}, false, {}, {}}),
+        MoveCase{.name = "move_free_board", .found = false},
+        MoveCase{.name = "pair_end_from_above", .pieces = {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}},
+                 .found = true, .a = {2, 0}, .b = {2, 1}},
+        MoveCase{.name = "pair_end_from_beyond", .pieces = {{0, 0, 2}, {1, 0, 2}, {3, 0, 2}},
+                 .found = true, .a = {2, 0}, .b = {3, 0}},
+        MoveCase{.name = "pair_left_end_from_below", .pieces = {{4, 5, 2}, {5, 5, 2}, {3, 4, 2}},
+                 .found = true, .a = {3, 5}, .b = {3, 4}},
+        MoveCase{.name = "column_pair_end_from_side", .pieces = {{4, 2, 2}, {4, 3, 2}, {3, 4, 2}},
+                 .found = true, .a = {4, 4}, .b = {3, 4}},
+        MoveCase{.name = "column_pair_end_from_beyond", .pieces = {{1, 5, 2}, {1, 6, 2}, {1, 3, 2}},
+                 .found = true, .a = {1, 4}, .b = {1, 3}},
+        MoveCase{.name = "gap_filled_from_the_side", .pieces = {{0, 4, 3}, {2, 4, 3}, {1, 5, 3}},
+                 .found = true, .a = {1, 5}, .b = {1, 4}},
+        MoveCase{.name = "type9_pairs_with_right_neighbour", .pieces = {{3, 4, 9}},
+                 .found = true, .a = {3, 4}, .b = {4, 4}},
+        MoveCase{.name = "type9_at_right_edge_pairs_left", .pieces = {{6, 4, 9}},
+                 .found = true, .a = {6, 4}, .b = {5, 4}},
+        MoveCase{.name = "overlay_jewel_is_no_partner", .pieces = {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}},
+                 .codes = {{2, 1, 15}}, .found = false},
+        MoveCase{.name = "overlay_cell_is_no_target", .pieces = {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}},
+                 .codes = {{2, 0, 15}}, .found = false},
+        MoveCase{.name = "empty_target_is_no_swap", .pieces = {{0, 0, 2}, {1, 0, 2}, {2, 1, 2}, {2, 0, -1}},
+                 .found = false},
+        MoveCase{.name = "opposite_corners_make_no_gap", .pieces = {{0, 0, 2}, {2, 2, 2}, {1, 1, 5}}, .found = false}),
     [](const testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
 
 TEST(PossibleMove, EmptyBoardHasNoSwap) {

@@ -1,6 +1,5 @@
 // Run checks: which jewels clear, where bombs and type-9 jewels appear, and the clear award.
-// Cases leave trailing fields at their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <ostream>
 #include <set>
 
 #include "board_fixture.hpp"
@@ -12,16 +11,18 @@ struct P {
 };
 struct RunCase {
   const char* name;
-  std::vector<P> kind2;           // kind-2 jewels
-  std::vector<std::pair<P, int>> codes;
-  P bombAlready{-1, -1};          // a kind-2 jewel that already is a bomb jewel
-  P checked;
-  std::vector<P> cleared;         // gone right after the check
-  std::vector<P> kept;            // still on the board
+  std::vector<P> kind2 = {};                 // kind-2 jewels
+  std::vector<std::pair<P, int>> codes = {};
+  P bombAlready{-1, -1};                     // a kind-2 jewel that already is a bomb jewel
+  P checked = {};
+  std::vector<P> cleared = {};               // gone right after the check
+  std::vector<P> kept = {};                  // still on the board
   P powerAt{-1, -1};
   int power = 0, kind = 2;
-  std::vector<P> clearedLater;    // gone once the clears' power-ups have fired
+  std::vector<P> clearedLater = {};          // gone once the clears' power-ups have fired
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class Runs : public BoardTest, public testing::WithParamInterface<RunCase> {};
 using RunsBoard = BoardTest;
@@ -54,25 +55,68 @@ TEST_P(Runs, ClearAndPowerUpPositions) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Runs,
     testing::Values(
-        RunCase{"row_of_three", {{1, 0}, {2, 0}, {3, 0}}, {}, {-1, -1}, {2, 0}, {{1, 0}, {2, 0}, {3, 0}}, {}},
-        RunCase{"overlay_cell_is_no_neighbour", {{1, 0}, {2, 0}, {3, 0}}, {{{3, 0}, 25}}, {-1, -1}, {2, 0}, {},
-                {{1, 0}, {2, 0}, {3, 0}}},
-        RunCase{"overlay_cell_checked_itself", {{1, 0}, {2, 0}, {3, 0}}, {{{3, 0}, 25}}, {-1, -1}, {3, 0},
-                {{1, 0}, {2, 0}, {3, 0}}, {}},
-        RunCase{"four_bomb_second_from_left", {{2, 0}, {3, 0}, {4, 0}, {5, 0}}, {}, {-1, -1}, {3, 0},
-                {{2, 0}, {4, 0}, {5, 0}}, {{3, 0}}, {3, 0}, 1},
-        RunCase{"four_checked_off_the_bomb_place", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {}, {-1, -1}, {3, 0},
-                {{0, 0}, {2, 0}, {3, 0}}, {{1, 0}}, {1, 0}, 0},
-        RunCase{"column_four_bomb_second_from_bottom", {{4, 2}, {4, 3}, {4, 4}, {4, 5}}, {}, {-1, -1}, {4, 3},
-                {{4, 2}, {4, 4}, {4, 5}}, {{4, 3}}, {4, 3}, 1},
-        RunCase{"crossing_makes_type9", {{1, 4}, {2, 4}, {3, 4}, {2, 3}, {2, 5}}, {}, {-1, -1}, {2, 4},
-                {{1, 4}, {3, 4}, {2, 3}, {2, 5}}, {{2, 4}}, {2, 4}, 9, 9},
-        RunCase{"column_five_checked_at_the_end", {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, {}, {-1, -1}, {0, 0},
-                {{0, 0}}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}},
-        RunCase{"row_five_makes_type9_in_the_middle", {{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}}, {}, {-1, -1},
-                {3, 6}, {{1, 6}, {2, 6}, {4, 6}, {5, 6}}, {{3, 6}}, {3, 6}, 9, 9},
-        RunCase{"four_whose_bomb_place_is_a_bomb", {{2, 0}, {3, 0}, {4, 0}, {5, 0}}, {}, {3, 0}, {3, 0},
-                {{2, 0}, {3, 0}, {4, 0}, {5, 0}}, {}, {-1, -1}, 0, 2, {{2, 1}, {3, 1}, {4, 1}}}),
+        RunCase{.name = "row_of_three",
+                .kind2 = {{1, 0}, {2, 0}, {3, 0}},
+                .checked = {2, 0},
+                .cleared = {{1, 0}, {2, 0}, {3, 0}}},
+        RunCase{.name = "overlay_cell_is_no_neighbour",
+                .kind2 = {{1, 0}, {2, 0}, {3, 0}},
+                .codes = {{{3, 0}, 25}},
+                .checked = {2, 0},
+                .kept = {{1, 0}, {2, 0}, {3, 0}}},
+        RunCase{.name = "overlay_cell_checked_itself",
+                .kind2 = {{1, 0}, {2, 0}, {3, 0}},
+                .codes = {{{3, 0}, 25}},
+                .checked = {3, 0},
+                .cleared = {{1, 0}, {2, 0}, {3, 0}}},
+        RunCase{.name = "four_bomb_second_from_left",
+                .kind2 = {{2, 0}, {3, 0}, {4, 0}, {5, 0}},
+                .checked = {3, 0},
+                .cleared = {{2, 0}, {4, 0}, {5, 0}},
+                .kept = {{3, 0}},
+                .powerAt = {3, 0},
+                .power = 1},
+        RunCase{.name = "four_checked_off_the_bomb_place",
+                .kind2 = {{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+                .checked = {3, 0},
+                .cleared = {{0, 0}, {2, 0}, {3, 0}},
+                .kept = {{1, 0}},
+                .powerAt = {1, 0},
+                .power = 0},
+        RunCase{.name = "column_four_bomb_second_from_bottom",
+                .kind2 = {{4, 2}, {4, 3}, {4, 4}, {4, 5}},
+                .checked = {4, 3},
+                .cleared = {{4, 2}, {4, 4}, {4, 5}},
+                .kept = {{4, 3}},
+                .powerAt = {4, 3},
+                .power = 1},
+        RunCase{.name = "crossing_makes_type9",
+                .kind2 = {{1, 4}, {2, 4}, {3, 4}, {2, 3}, {2, 5}},
+                .checked = {2, 4},
+                .cleared = {{1, 4}, {3, 4}, {2, 3}, {2, 5}},
+                .kept = {{2, 4}},
+                .powerAt = {2, 4},
+                .power = 9,
+                .kind = 9},
+        RunCase{.name = "column_five_checked_at_the_end",
+                .kind2 = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}},
+                .checked = {0, 0},
+                .cleared = {{0, 0}},
+                .kept = {{0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+        RunCase{.name = "row_five_makes_type9_in_the_middle",
+                .kind2 = {{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}},
+                .checked = {3, 6},
+                .cleared = {{1, 6}, {2, 6}, {4, 6}, {5, 6}},
+                .kept = {{3, 6}},
+                .powerAt = {3, 6},
+                .power = 9,
+                .kind = 9},
+        RunCase{.name = "four_whose_bomb_place_is_a_bomb",
+                .kind2 = {{2, 0}, {3, 0}, {4, 0}, {5, 0}},
+                .bombAlready = {3, 0},
+                .checked = {3, 0},
+                .cleared = {{2, 0}, {3, 0}, {4, 0}, {5, 0}},
+                .clearedLater = {{2, 1}, {3, 1}, {4, 1}}}),
     [](const testing::TestParamInfo<RunCase>& i) { return std::string(i.param.name); });
 
 TEST_F(RunsBoard, BombJewelTakesALayerAndFiresAStrike) {

@@ -29,9 +29,12 @@ TEST_F(Swaps, SlideThatMakesARunIsAccepted) {
 }
 
 struct Nudge {
+  const char* name;
   int bx, by;  // partner of the jewel at (3, 3)
   int stateA, stateB;
 };
+void PrintTo(const Nudge& n, std::ostream* os) { *os << n.name; }
+
 class Refused : public Swaps, public testing::WithParamInterface<Nudge> {};
 
 TEST_P(Refused, BothJewelsNudgeAndStay) {
@@ -52,8 +55,11 @@ TEST_P(Refused, BothJewelsNudgeAndStay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, Refused,
-                         testing::Values(Nudge{4, 3, 13, 12}, Nudge{2, 3, 12, 13}, Nudge{3, 4, 10, 11},
-                                         Nudge{3, 2, 11, 10}));
+                         testing::Values(Nudge{.name = "right", .bx = 4, .by = 3, .stateA = 13, .stateB = 12},
+                                         Nudge{.name = "left", .bx = 2, .by = 3, .stateA = 12, .stateB = 13},
+                                         Nudge{.name = "up", .bx = 3, .by = 4, .stateA = 10, .stateB = 11},
+                                         Nudge{.name = "down", .bx = 3, .by = 2, .stateA = 11, .stateB = 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Swaps, NeighbourTestRefusesDiagonals) {
   AllCells(1);
@@ -140,6 +146,7 @@ TEST_F(Swaps, AutoplaySwapsTheHintPair) {
   Menu::isRun = true;
   Touch::supportTimeRp = 0;
   RunUntil([] { return Gone(0, 0); }, 1);
+  EXPECT_TRUE(Gone(0, 0)) << "the hint pair's swap was played";
 }
 
 }  // namespace

@@ -140,8 +140,6 @@ TEST_P(HitTest, PicksTheTopmostAreaUnderThePointer) {
   gf::Vec3 back = cam->ScreenToWorldPoint(cam->WorldToScreenPoint({1.5f, -2.5f, 0}));
   EXPECT_NEAR(back.x, 1.5f, 1e-4);
   EXPECT_NEAR(back.y, -2.5f, 1e-4);
-  gf::Screen::width = 540;
-  gf::Screen::height = 960;
 }
 INSTANTIATE_TEST_SUITE_P(Aspects, HitTest,
                          ::testing::Values(std::make_pair(540, 960), std::make_pair(1200, 900)));

@@ -10,46 +10,28 @@
 #include "frontend/frontend_scenes.hpp"
 #include "frontend/home_scene.hpp"
 #include "frontend/loading_scene.hpp"
+#include "support/game_state.hpp"
+#include "support/queued_input.hpp"
 
 class FrontendTest : public ::testing::Test {
  protected:
   static constexpr double kStep = 1.0 / 60.0;
   void SetUp() override {
     Reset();
-    gf::World::Get().pollInput = [this] {
-      gf::Input::BeginFrame();
-      auto events = std::move(queued_);
-      queued_.clear();
-      for (auto& e : events) e();
-    };
+    input.Install();
     RegisterFrontendScenes();
     logId_ = gf::Log::AddListener([this](gf::LogLevel, std::string_view t) { log_.emplace_back(t); });
   }
   void TearDown() override {
     gf::Log::RemoveListener(logId_);
-    gf::World::Get().pollInput = nullptr;
-    Menumove::onClassic = nullptr;
     Reset();
   }
-  static void Reset() {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    gf::Input::Reset();
-    gf::Screen::width = 540;
-    gf::Screen::height = 960;
-  }
+  static void Reset() { gf::test::ResetGameState(); }
   static void RunFor(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5); ++i) gf::World::Get().RunFrame(kStep);
   }
   // Taps the middle of a widget through the pointer, as a player would.
-  void Tap(gf::ui::Widget* w) {
-    gf::Rect r = w->rect();
-    gf::Vec2 s = gf::CanvasSpace::CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
-    queued_.push_back([s] { gf::Input::PointerPress(s); });
-    gf::World::Get().RunFrame(kStep);
-    queued_.push_back([s] { gf::Input::PointerRelease(s); });
-    gf::World::Get().RunFrame(kStep);
-  }
+  void Tap(gf::ui::Widget* w) { input.Tap(*w, kStep); }
   static gf::ui::Button* ButtonNamed(const char* name) {
     gf::GameObject* o = gf::GameObject::Find(name);
     return o ? o->GetComponent<gf::ui::Button>() : nullptr;
@@ -59,7 +41,7 @@ class FrontendTest : public ::testing::Test {
       if (l.find(part) != std::string::npos) return true;
     return false;
   }
-  std::vector<std::function<void()>> queued_;
+  gf::test::QueuedInput input;
   std::vector<std::string> log_;
   int logId_ = 0;
 };

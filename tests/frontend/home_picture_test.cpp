@@ -1,5 +1,3 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,30 +10,23 @@
 #include "engine/render/display.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/frontend_scenes.hpp"
+#include "support/picture.hpp"
+#include "support/game_state.hpp"
 
 namespace {
 
 // The PNG of a drawn frame, for counting what is in a part of it.
-class Shot {
+class Shot : public gf::test::Picture {
  public:
-  explicit Shot(const std::string& path) {
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
-      surf_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(s);
-    }
-  }
-  ~Shot() { if (surf_) SDL_FreeSurface(surf_); }
-  Shot(const Shot&) = delete;
-  Shot& operator=(const Shot&) = delete;
-  bool ok() const { return surf_ != nullptr; }
+  using gf::test::Picture::Picture;
   // Distinct colours (coarsely binned) inside a rectangle of screen pixels, bottom-left origin.
   int Colours(gf::Rect r) const {
     std::vector<bool> seen(4096);
     int n = 0;
     for (int y = int(r.y); y < int(r.y + r.h); y += 2)
       for (int x = int(r.x); x < int(r.x + r.w); x += 2) {
-        auto* p = static_cast<const uint8_t*>(surf_->pixels) + (surf_->h - 1 - y) * surf_->pitch + x * 4;
-        int key = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4);
+        const gf::test::Rgb8 p = AtScreen(float(x), float(y));
+        int key = (p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4);
         if (!seen[key]) { seen[key] = true; ++n; }
       }
     return n;
@@ -46,15 +37,12 @@ class Shot {
     int gold = 0, all = 0;
     for (int y = int(r.y); y < int(r.y + r.h); ++y)
       for (int x = int(r.x); x < int(r.x + r.w); ++x) {
-        auto* p = static_cast<const uint8_t*>(surf_->pixels) + (surf_->h - 1 - y) * surf_->pitch + x * 4;
+        const gf::test::Rgb8 p = AtScreen(float(x), float(y));
         ++all;
-        if (p[0] > 180 && p[1] > 120 && (p[2] < 120 || (cream && p[1] > 200))) ++gold;
+        if (p.r > 180 && p.g > 120 && (p.b < 120 || (cream && p.g > 200))) ++gold;
       }
     return all ? double(gold) / all : 0;
   }
-
- private:
-  SDL_Surface* surf_ = nullptr;
 };
 
 gf::Rect ScreenRect(const char* name) {
@@ -66,9 +54,7 @@ gf::Rect ScreenRect(const char* name) {
 }  // namespace
 
 TEST(HomePicture, TitleAndButtonsAreDrawnOverTheBackground) {
-  gf::World::Get().Clear();
-  gf::Time::Reset();
-  gf::Input::Reset();
+  gf::test::GameStateGuard fresh;
   RegisterFrontendScenes();
   gf::Display display;
   gf::video::VideoOptions o;
@@ -90,6 +76,5 @@ TEST(HomePicture, TitleAndButtonsAreDrawnOverTheBackground) {
   EXPECT_GT(shot.Colours(ScreenRect("Classic")), 30);
   EXPECT_GT(shot.Gold(ScreenRect("Arcade"), true), 0.02) << "the lettering on the Arcade button";
   display.Close();
-  gf::World::Get().Clear();
   std::filesystem::remove_all(dir);
 }

@@ -1,8 +1,6 @@
 // Whole runs of the built game through --script, offscreen and headless: the shop and its
 // sponsor break, the leaderboards screen, sharing and the settings switches; pictures of each
 // screen checked for real art.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_run.hpp"
+#include "support/picture.hpp"
 
 namespace fs = std::filesystem;
 
@@ -19,17 +18,14 @@ namespace {
 
 // Distinct coarse colours in a PNG: a flat or empty picture has a handful, real art hundreds.
 int Colours(const fs::path& png) {
-  SDL_Surface* s = IMG_Load(png.string().c_str());
-  if (!s) return 0;
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
+  const gf::test::Picture pic(png.string());
+  if (!pic.ok()) return 0;
   std::set<int> seen;
-  for (int y = 0; y < c->h; y += 2)
-    for (int x = 0; x < c->w; x += 2) {
-      auto* p = static_cast<const uint8_t*>(c->pixels) + y * c->pitch + x * 4;
-      seen.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+  for (int y = 0; y < pic.height(); y += 2)
+    for (int x = 0; x < pic.width(); x += 2) {
+      const gf::test::Rgb8 p = pic.At(x, y);
+      seen.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
     }
-  SDL_FreeSurface(c);
   return static_cast<int>(seen.size());
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/settings_panel.hpp"
 #include "level/nortify_panel.hpp"
 #include "services/services_fixture.hpp"
+#include "support/queued_input.hpp"
 #include "support/recording_system.hpp"
 #include "util/number_text.hpp"
 
@@ -21,20 +22,8 @@ class HomeShopTest : public ServicesFixture {
  protected:
   void SetUp() override {
     ServicesFixture::SetUp();
-    gf::Screen::width = 540;
-    gf::Screen::height = 960;
-    gf::World::Get().pollInput = [this] {
-      gf::Input::BeginFrame();
-      auto events = std::move(queued_);
-      queued_.clear();
-      for (auto& e : events) e();
-    };
+    input.Install();
     RegisterFrontendScenes();
-  }
-  void TearDown() override {
-    gf::World::Get().pollInput = nullptr;
-    gf::Input::Reset();
-    ServicesFixture::TearDown();
   }
   // The game's objects and the home screen, settled.
   void OpenHome() {
@@ -52,15 +41,10 @@ class HomeShopTest : public ServicesFixture {
         for (auto* c : o->GetComponentsInChildren<gf::ui::Button>())
           if (c->action == operation) b = c;
     ASSERT_NE(b, nullptr) << operation;
-    gf::Rect r = b->rect();
-    gf::Vec2 s = gf::CanvasSpace::CanvasToScreen({r.x + r.w / 2, r.y + r.h / 2});
-    queued_.push_back([s] { gf::Input::PointerPress(s); });
-    Frames(1);
-    queued_.push_back([s] { gf::Input::PointerRelease(s); });
-    Frames(1);
+    input.Tap(*b);
   }
   static HomePopup* Popup() { return HomePopup::Live(); }
-  std::vector<std::function<void()>> queued_;
+  gf::test::QueuedInput input;
 };
 
 TEST_F(HomeShopTest, TwoQuickTapsOpenTheShopOnceAndAfterClosingItOpensAgain) {

@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (number.empty()) FUZZ_CHECK(CreditCardUI::Luhn(digits));
   (void)CreditCardUI::Luhn(text);
   (void)HelperFuncs::IsEmailString(text);
-  // Every filter of the form's fields takes any character.
-  for (size_t i = 0; i + 1 < size; i += 2) {
+  // Every filter of the form's fields takes any character. The cash filters read the whole text
+  // for each character, so the first 64 characters are enough: checking all of a long input
+  // squared the cost of each run without reaching anything new.
+  for (size_t i = 0; i + 1 < size && i < 128; i += 2) {
     const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
     (void)HelperFuncs::IsNumberChar(c), (void)HelperFuncs::IsLetterNumberChar(c), (void)HelperFuncs::IsEnNameChar(c);
     (void)HelperFuncs::IsCountryCodeChar(c), (void)HelperFuncs::IsStateChar(c), (void)HelperFuncs::IsCityChar(c);

@@ -5,18 +5,11 @@
 #include "gameserver/charge_messages.hpp"
 #include "gameserver/response_parser.hpp"
 #include "util/server_time_tool.hpp"
+#include "support/server_clock_fixture.hpp"
 
 using namespace NetWork;
 
-class ChargeMessages : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gf::Time::Reset();
-    ServerTimeTool::Reset();
-    ServerTimeTool::Set(1700000000);
-  }
-  void TearDown() override { gf::Time::Reset(); }
-};
+using ChargeMessages = ServerClockFixture;
 
 TEST_F(ChargeMessages, ChargeCreateAnswerAndRiskHold) {
   const std::string text = R"({"code":0,"time":null,"data":{"step":"risk_control","charge_id":7,"order_id":"o-1",

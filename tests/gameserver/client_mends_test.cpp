@@ -3,16 +3,16 @@
 // and failures no retry can mend.
 #include <gtest/gtest.h>
 
-#include "../util/log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "gameserver/charge_messages.hpp"
 #include "gameserver/http_manager.hpp"
 #include "gameserver/response_parser.hpp"
-#include "loopback_server.hpp"
 #include "paycentre/function_define.hpp"
 #include "paycentre/pay_center_manager.hpp"
 #include "paycentre/pay_center_request.hpp"
 #include "paycentre/pay_center_response.hpp"
 #include "paycentre/waitting_ui.hpp"
+#include "support/request_fixture.hpp"
 #include "util/debug_log.hpp"
 
 using namespace NetWork;
@@ -71,34 +71,8 @@ TEST(ClientMends, EnvelopesLackingWhatSuccessNeedsAreFailed) {
   }
 }
 
-class ClientMendsOnLoopback : public ::testing::Test {
+class ClientMendsOnLoopback : public RequestFixture {
  protected:
-  void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    HttpManager::uniqueAPIs.clear();
-    NetWorkPayC::PayCenterManager::uniqueAPIs.clear();
-    Configure(server.base());
-  }
-  void TearDown() override {
-    gf::World::Get().Clear();
-    FunctionDefine::ClearConfig();
-  }
-  void Configure(const std::string& base) {
-    gf::World::Get().Clear();
-    ServiceConfig c;
-    c.payCenterUrl = base;
-    c.authKey = "loopback-sign-key";
-    c.payCenterAppKey = "loop-app";
-    c.payCenterAppSecret = "loop-secret";
-    FunctionDefine::SetConfig(c);
-    auto* go = gf::GameObject::Create("Net");
-    go->AddComponent<FunctionDefine>();
-    games = go->AddComponent<HttpManager>();
-    pays = go->AddComponent<NetWorkPayC::PayCenterManager>();
-    WaittingUI::Create();
-    gf::World::Get().RunFrame(1.0 / 60);
-  }
   std::shared_ptr<ChargeWebviewCommitRequest> Commit() {
     auto r = std::make_shared<ChargeWebviewCommitRequest>("o-1", "", "", [this](const Response& resp) {
       codes.push_back(resp.code);
@@ -111,9 +85,6 @@ class ClientMendsOnLoopback : public ::testing::Test {
     r->OnNoAnswer = [this] { ++noAnswers; };
     return r;
   }
-  LoopbackServer server;
-  HttpManager* games = nullptr;
-  NetWorkPayC::PayCenterManager* pays = nullptr;
   std::vector<int> codes;
   std::vector<std::string> json, texts;
   int noAnswers = 0;

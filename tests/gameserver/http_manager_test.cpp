@@ -5,37 +5,18 @@
 
 #include "gameserver/charge_messages.hpp"
 #include "gameserver/response_parser.hpp"
-#include "loopback_server.hpp"
 #include "paycentre/function_define.hpp"
 #include "paycentre/waitting_ui.hpp"
 #include "platform/codec/digest.hpp"
 #include "platform/system/system_services.hpp"
+#include "support/request_fixture.hpp"
 #include "util/helper_funcs.hpp"
 #include "util/server_time_tool.hpp"
 
 using namespace NetWork;
 
-class HttpManagerTest : public ::testing::Test {
+class HttpManagerTest : public RequestFixture {
  protected:
-  void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    HttpManager::uniqueAPIs.clear();
-    ServiceConfig c;
-    c.payCenterUrl = server.base();
-    c.authKey = "loopback-sign-key";
-    FunctionDefine::SetConfig(c);
-    auto* go = gf::GameObject::Create("Net");
-    go->AddComponent<FunctionDefine>();
-    manager = go->AddComponent<HttpManager>();
-    WaittingUI::Create();
-    gf::World::Get().RunFrame(1.0 / 60);
-  }
-  void TearDown() override {
-    gf::World::Get().Clear();
-    FunctionDefine::ClearConfig();
-  }
-
   // Sends and collects every answer the handler hears.
   template <class Req>
   std::shared_ptr<Req> Send(std::shared_ptr<Req> r) {
@@ -44,8 +25,6 @@ class HttpManagerTest : public ::testing::Test {
     return r;
   }
 
-  LoopbackServer server;
-  HttpManager* manager = nullptr;
   std::vector<int> codes;
 };
 
@@ -65,7 +44,7 @@ TEST_F(HttpManagerTest, SignedFormWithHeadersAndTypedAnswer) {
   EXPECT_EQ(req.get_header_value("AppPlatform"), gf::System::Get().platformName());
   // The server's check, from the fields it received.
   const std::string input = "charge_id=" + req.get_param_value("charge_id") + "&name=" + req.get_param_value("name") +
-                            "&timestamp=" + req.get_param_value("timestamp") + "loopback-sign-key";
+                            "&timestamp=" + req.get_param_value("timestamp") + kSignKey;
   EXPECT_EQ(req.get_param_value("signature"), gf::codec::Sha1Hex(input));
   EXPECT_TRUE(HttpManager::uniqueAPIs.empty());
 }
@@ -87,7 +66,7 @@ TEST_F(HttpManagerTest, CommitFailingWith500IsTriedFiveTimesAndAnsweredOnce) {
   RunFramesFor(0.3);
   EXPECT_EQ(codes, std::vector<int>{HttpRespCode::HttpClientError});
   EXPECT_EQ(server.Hits("/api/charge/webview/commit"), 5u);
-  EXPECT_EQ(manager->attemptsSent, 5);
+  EXPECT_EQ(games->attemptsSent, 5);
 }
 
 TEST_F(HttpManagerTest, TimeOutsAnswerOncePerAttemptWithoutHoldBack) {
@@ -97,7 +76,7 @@ TEST_F(HttpManagerTest, TimeOutsAnswerOncePerAttemptWithoutHoldBack) {
   Send(single);
   ASSERT_TRUE(RunFramesUntil([&] { return !codes.empty(); }));
   EXPECT_EQ(codes, std::vector<int>{HttpRespCode::TimedOut});
-  EXPECT_EQ(manager->attemptsSent, 1);
+  EXPECT_EQ(games->attemptsSent, 1);
 
   codes.clear();
   auto twice = std::make_shared<ChargeCreateRequest>("", "paypal", 2, nullptr);
@@ -181,7 +160,7 @@ TEST_F(HttpManagerTest, NothingIsSentWithoutAManagerOrWithDoWithNoTokenOff) {
   r->doWithNoToken = false;
   Send(r);
   EXPECT_TRUE(HttpManager::uniqueAPIs.empty());
-  gf::GameObject::Destroy(manager->gameObject());
+  gf::GameObject::Destroy(games->gameObject());
   gf::World::Get().RunFrame(1.0 / 60);
   EXPECT_EQ(HttpManager::Instance, nullptr);
   Send(std::make_shared<ChargeCreateRequest>("", "paypal", 1, nullptr));

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../util/log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "engine/time.hpp"
 #include "gameserver/aes_utils.hpp"
 #include "gameserver/charge_messages.hpp"
@@ -16,6 +16,7 @@
 #include "platform/codec/digest.hpp"
 #include "util/helper_funcs.hpp"
 #include "util/server_time_tool.hpp"
+#include "support/server_clock_fixture.hpp"
 
 using namespace NetWork;
 
@@ -43,15 +44,7 @@ std::map<std::string, std::string> QueryPairs(const std::string& q) {
 }
 }  // namespace
 
-class RequestSigning : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gf::Time::Reset();
-    ServerTimeTool::Reset();
-    ServerTimeTool::Set(1700000000);
-  }
-  void TearDown() override { gf::Time::Reset(); }
-};
+using RequestSigning = ServerClockFixture;
 
 TEST_F(RequestSigning, SortedPairsAndKeyGiveTheSameSignatureInAnyAddOrder) {
   const std::string expected = gf::codec::Sha1Hex("charge_id=7&name=paypal&timestamp=1700000000test-sign-key");

@@ -223,8 +223,21 @@ TEST_F(HttpClientTest, LoopbackRequestsNeverGoThroughAProxyFromTheEnvironment) {
 }
 
 TEST_F(HttpClientTest, HeaderWithLineBreakIsRefused) {
-  HttpResult r = Run(HttpCall::Get(srv.Url("/count")).Header("X-Test", "a\r\nX-Evil: 1"));
-  EXPECT_EQ(r.failure, HttpFailure::Refused);
+  // Anything that could end a header line early and start one of its own.
+  const std::pair<const char*, HttpCall> cases[] = {
+      {"line break in a value", HttpCall::Get(srv.Url("/count")).Header("X-Test", "a\r\nX-Evil: 1")},
+      {"NUL in a value", HttpCall::Get(srv.Url("/count")).Header("X-Test", std::string("a\0b", 3))},
+      {"line break in a name", HttpCall::Get(srv.Url("/count")).Header("X-Evil: 1\nX-Test", "a")},
+      {"colon in a name", HttpCall::Get(srv.Url("/count")).Header("X-Evil:1", "a")},
+      {"empty name", HttpCall::Get(srv.Url("/count")).Header("", "a")},
+      {"line break in a body type", HttpCall::PostRaw(srv.Url("/count"), "{}", "text/plain\r\nX-Evil: 1")},
+  };
+  for (const auto& [what, call] : cases) {
+    SCOPED_TRACE(what);
+    HttpResult r = Run(call);
+    EXPECT_EQ(r.state, HttpState::Initial);
+    EXPECT_EQ(r.failure, HttpFailure::Refused);
+  }
   EXPECT_EQ(hits.load(), 0);
 }
 

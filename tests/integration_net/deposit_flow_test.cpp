@@ -16,7 +16,7 @@
 #include "paycentre/deposit_start.hpp"
 #include "paycentre/web_view_canvas.hpp"
 #include "platform/system/system_services.hpp"
-#include "../support/recording_system.hpp"
+#include "support/recording_system.hpp"
 #include "platform/webview/scripted/scripted_web_view.hpp"
 
 namespace {
@@ -41,10 +41,7 @@ class DepositFlowTest : public NetFixture {
     StartGame();
   }
   void TearDown() override {
-    wv::WebViews::InstallBackendForTests(nullptr);
     wv::WebViews::Configure(wv::Mode::InApp, true);
-    DepositJournal::active.clear();
-    gf::UiState::Reset();
     NetFixture::TearDown();
   }
   // The deposit objects and a wallet stand-in that credits the way the services facade does:

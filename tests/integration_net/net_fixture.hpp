@@ -17,14 +17,12 @@
 #include "platform/http/http_client.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "sandbox_server.hpp"
+#include "support/game_state.hpp"
 
 class NetFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    NetWork::HttpManager::uniqueAPIs.clear();
-    NetWorkPayC::PayCenterManager::uniqueAPIs.clear();
+    gf::test::ResetGameState();
 
     std::string error;
     auto keys = sandbox::Keys::LoadFile(GEMFALL_SANDBOX_CONFIG, &error);
@@ -45,11 +43,9 @@ class NetFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    gf::World::Get().Clear();  // managers cancel what they still have in flight
-    FunctionDefine::ClearConfig();
+    gf::test::ResetGameState();  // managers cancel what they still have in flight
     http.reset();  // closes kept-alive connections, so the server stops without waiting on them
     if (server) server->Stop();
-    gf::PlayerPrefs::Close();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

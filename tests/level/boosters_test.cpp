@@ -24,17 +24,6 @@ using Handler = void (*)(Menu&);  // a plain function: g++ 12 UBSan misreads cal
 
 class Boosters : public LevelScene {
  protected:
-  void SetUp() override {
-    LevelScene::SetUp();
-    Touch::isPause = false;
-    EditorMatch::down = false;
-  }
-  void TearDown() override {
-    Touch::isPause = false;
-    EditorMatch::down = false;
-    gf::Input::Reset();
-    LevelScene::TearDown();
-  }
   // An Arcade level whose clock runs (the opening is over).
   void Running(int mode = 1, float seconds = 60) {
     Play(mode, 3, seconds);
@@ -314,7 +303,6 @@ TEST_F(Boosters, ShopOpenedOverThePausePanelLeavesTheGamePausedWhenItCloses) {
   menu->ClickedIsBoomItem();  // still paused: the shop again, nothing charged
   EXPECT_TRUE(menu->shopOpen());
   EXPECT_EQ(Coins(), before);
-  gf::Time::timeScale = 1;
 }
 
 TEST_F(Boosters, ButtonsShowThePressAndAnUnusableOneTakesNone) {
@@ -451,11 +439,6 @@ class SwapBooster : public LevelScene {
     gf::Resources::SetAssetsRoot(GEMFALL_ASSETS_DIR);
     RegisterBoardScenes();
     gf::Random::InitState(99);
-    Touch::isPause = false;
-  }
-  void TearDown() override {
-    gf::World::Get().RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
-    LevelScene::TearDown();
   }
   void Level(int mode) {
     MapLoader::Mode = static_cast<uint8_t>(mode);

@@ -23,28 +23,14 @@ class LevelScene : public StoreFixture {
 
   void SetUp() override {
     StoreFixture::SetUp();
-    static bool registered = false;
     auto& w = gf::World::Get();
     // The level's part alone: no board under it.
     w.RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
-    if (!registered) {
-      w.RegisterScene(GlobalConsts::SCENE_HOME, [] {});
-      RegisterLevelScenes();
-      registered = true;
-    }
+    w.RegisterScene(GlobalConsts::SCENE_HOME, [] {});
+    RegisterLevelScenes();
     gf::System::Install(std::make_unique<RecordingSystem>(&opened));
     LevelLinks::UrlStore = "https://store.example/gemfall";
-    Menu::isRun = Menu::IsWin = Menu::IsLose = false;
-    Menu::scorebar = 0;
-    EffectTimer::Combo = 0;
-    EffectTimer::isResetCombo = true;
-    gf::Time::timeScale = 1;
     SetNumberStyle(NumberStyleOf("C"));  // "n0" texts as the C locale groups them, whatever LANG says
-  }
-  void TearDown() override {
-    StoreFixture::TearDown();
-    gf::System::Install(nullptr);
-    DataManager::Instance = nullptr;
   }
 
   // Loads the play scene for an Arcade level (mode 1) or a Classic one (mode 0).

@@ -47,15 +47,10 @@ class GameScenes : public StoreFixture {
     ASSERT_TRUE(display.Open(kind, o, &error)) << error;
     RegisterAllScenes();
     gf::Random::InitState(7);
-    gf::Time::timeScale = 1;
     SetNumberStyle(NumberStyleOf("C"));
   }
   void TearDown() override {
     display.Close();
-    // The next test in this process starts from the phone size, as the null backend has it.
-    gf::Screen::width = 540;
-    gf::Screen::height = 960;
-    gf::Screen::dpiScale = 1;
     StoreFixture::TearDown();
   }
   // One drawn frame, saved as out/name.png; its path.

@@ -1,8 +1,6 @@
 // Offscreen pictures of the play scene over a real board: the top panel and the booster panel,
 // the low-time warning, the win panel with its stars and the pause panel; a booster's
 // announcement, the freeze's tint and the in-level shop.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,13 +13,12 @@
 #include "level/top_panel_view.hpp"
 #include "level/tween_sprite.hpp"
 #include "level_fixture.hpp"
+#include "support/picture.hpp"
 #include "util/global_consts.hpp"
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
+using Rgb = gf::test::Rgb8;
 using Kind = std::function<bool(Rgb)>;
 
 // Colour families of the art: gold stars and digits, green play/next, orange retry, blue pause,
@@ -33,28 +30,22 @@ const Kind kBlue = [](Rgb c) { return c.b > 200 && c.r < 90 && c.g > 80 && c.g <
 const Kind kRed = [](Rgb c) { return c.r > 200 && c.g < 110 && c.b < 110; };
 const Kind kLit = [](Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 80; };
 
-class Picture {
+class Picture : public gf::test::Picture {
  public:
-  explicit Picture(const std::string& png) {
-    if (SDL_Surface* raw = IMG_Load(png.c_str())) {
-      s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Picture() { SDL_FreeSurface(s_); }
-  bool loaded() const { return s_ != nullptr; }
+  using gf::test::Picture::Picture;
+  bool loaded() const { return ok(); }
   // Pixels of a colour family within a square of half-side r (pixels) around a world point.
   int Count(gf::Vec3 world, int r, const Kind& kind) const {
     const gf::Vec2 p = gf::Camera::main->WorldToScreenPoint(world);
-    return CountAt(static_cast<int>(p.x), s_->h - static_cast<int>(p.y), r, kind);
+    return CountAt(static_cast<int>(p.x), height() - static_cast<int>(p.y), r, kind);
   }
   // Mean colour of a rectangle (pixels from the top-left).
   Rgb Mean(int x0, int y0, int w, int h) const {
     long sum[3] = {0, 0, 0}, n = 0;
-    for (int y = y0; y < std::min(s_->h, y0 + h); ++y)
-      for (int x = x0; x < std::min(s_->w, x0 + w); ++x, ++n) {
-        auto* px = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
-        for (int k = 0; k < 3; ++k) sum[k] += px[k];
+    for (int y = y0; y < std::min(height(), y0 + h); ++y)
+      for (int x = x0; x < std::min(width(), x0 + w); ++x, ++n) {
+        const Rgb c = At(x, y);
+        sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
       }
     if (n == 0) return {0, 0, 0};
     return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
@@ -62,16 +53,10 @@ class Picture {
   // The same around a picture point (pixels from the top-left).
   int CountAt(int cx, int cy, int r, const Kind& kind) const {
     int n = 0;
-    for (int y = std::max(0, cy - r); y < std::min(s_->h, cy + r); ++y)
-      for (int x = std::max(0, cx - r); x < std::min(s_->w, cx + r); ++x) {
-        auto* px = static_cast<const uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
-        n += kind({px[0], px[1], px[2]}) ? 1 : 0;
-      }
+    for (int y = std::max(0, cy - r); y < std::min(height(), cy + r); ++y)
+      for (int x = std::max(0, cx - r); x < std::min(width(), cx + r); ++x) n += kind(At(x, y)) ? 1 : 0;
     return n;
   }
-
- private:
-  SDL_Surface* s_ = nullptr;
 };
 
 // World position of "Root/Child/...".
@@ -106,9 +91,7 @@ class PanelPicture : public LevelScene {
     gf::Random::InitState(12345);
   }
   void TearDown() override {
-    Touch::autoplay = false;
     display.Close();
-    gf::World::Get().RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
     LevelScene::TearDown();
   }
   void StartLevel(int index) {

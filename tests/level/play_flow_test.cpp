@@ -17,11 +17,6 @@ class PlayFlow : public LevelScene {
     Touch::autoplay = true;
     gf::Random::InitState(12345);
   }
-  void TearDown() override {
-    Touch::autoplay = false;
-    gf::World::Get().RegisterScene(GlobalConsts::SCENE_PLAY, [] {});
-    LevelScene::TearDown();
-  }
   // Runs until pred holds or the game-time limit passes.
   template <class P>
   static bool RunUntil(P pred, double seconds) {

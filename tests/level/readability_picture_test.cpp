@@ -19,6 +19,7 @@
 #include "level/waiting_cells.hpp"
 #include "engine/render/canvas_space.hpp"
 #include "offscreen_fixture.hpp"
+#include "support/picture.hpp"
 #include "util/global_consts.hpp"
 
 namespace {
@@ -153,20 +154,18 @@ class ReadabilityScenes : public GameScenes {
 
 // Pixels in a canvas rectangle that differ from the card's ink: something is drawn there.
 int Drawn(const std::string& png, gf::Rect canvas) {
-  SDL_Surface* raw = IMG_Load(png.c_str());
-  EXPECT_NE(raw, nullptr) << png;
-  if (!raw) return 0;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
+  const gf::test::Picture pic(png);
+  EXPECT_TRUE(pic.ok()) << png;
+  if (!pic.ok()) return 0;
   const float k = gf::CanvasSpace::scale();
+  const int h = pic.height();
   int n = 0;
-  for (int y = static_cast<int>(s->h - (canvas.y + canvas.h) * k); y < static_cast<int>(s->h - canvas.y * k); ++y)
+  for (int y = static_cast<int>(h - (canvas.y + canvas.h) * k); y < static_cast<int>(h - canvas.y * k); ++y)
     for (int x = static_cast<int>(canvas.x * k); x < static_cast<int>((canvas.x + canvas.w) * k); ++x) {
-      if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
-      const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-      n += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 60 || p[0] + p[1] + p[2] > 450;
+      if (x < 0 || y < 0 || x >= pic.width() || y >= h) continue;
+      const gf::test::Rgb8 p = pic.At(x, y);
+      n += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 60 || p.r + p.g + p.b > 450;
     }
-  SDL_FreeSurface(s);
   return n;
 }
 
@@ -213,17 +212,15 @@ TEST_F(ReadabilityScenes, GoalCardShowsDuringTheOpeningWithoutMovingIt) {
   // The gold title is drawn where the card is.
   const gf::Vec3 title = card->gameObject()->FindChild("Title")->position();
   const gf::Vec2 at = gf::Camera::main->WorldToScreenPoint(title);
-  SDL_Surface* raw = IMG_Load(png.c_str());
-  ASSERT_NE(raw, nullptr);
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
+  const gf::test::Picture pic(png);
+  ASSERT_TRUE(pic.ok());
+  const int h = pic.height();
   int gold = 0;
-  for (int y = s->h - static_cast<int>(at.y) - 20; y < s->h - static_cast<int>(at.y) + 20; ++y)
+  for (int y = h - static_cast<int>(at.y) - 20; y < h - static_cast<int>(at.y) + 20; ++y)
     for (int x = static_cast<int>(at.x) - 60; x < static_cast<int>(at.x) + 60; ++x) {
-      const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-      gold += p[0] > 200 && p[1] > 150 && p[2] < 140;
+      const gf::test::Rgb8 p = pic.At(x, y);
+      gold += p.r > 200 && p.g > 150 && p.b < 140;
     }
-  SDL_FreeSurface(s);
   EXPECT_GT(gold, 150);
   // The clock starts when the opening says (5 s), and the card is gone then.
   Step(2.3);

@@ -81,11 +81,11 @@ TEST_F(Results, RecordingAWinUnlocksTheNextLevel) {
     std::string scene;
     int nextLevel, world, bestlevels;
   } cases[] = {
-      {1, false, "PlayScene", 2, -1, 2},
-      {99, false, "PlayScene", 100, -1, 100},
-      {99, true, "MapSelect", 100, 1, 100},
-      {297, false, "HomeScene", 297, -1, 297},
-      {297, true, "MapSelect", 297, 2, 297},
+      {.level = 1, .home = false, .scene = "PlayScene", .nextLevel = 2, .world = -1, .bestlevels = 2},
+      {.level = 99, .home = false, .scene = "PlayScene", .nextLevel = 100, .world = -1, .bestlevels = 100},
+      {.level = 99, .home = true, .scene = "MapSelect", .nextLevel = 100, .world = 1, .bestlevels = 100},
+      {.level = 297, .home = false, .scene = "HomeScene", .nextLevel = 297, .world = -1, .bestlevels = 297},
+      {.level = 297, .home = true, .scene = "MapSelect", .nextLevel = 297, .world = 2, .bestlevels = 297},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + (c.home ? " home" : " next"));

@@ -74,19 +74,21 @@ TEST_F(SelectionScenes, OpenWorldAndLevelStartPlay) {
 // a swipe past either end does nothing.
 TEST_F(SelectionScenes, SwipesMoveTheStripOneWorldAtATime) {
   struct Case {
+    const char* name;
     int startIndex;
     float dx;  // pointer travel in pixels, negative to the left
     int index;  // index once the slide has ended
     bool tapped;  // the release chose world 1 (only when it starts on world 1)
   };
   const Case cases[] = {
-      {0, -21, 1, false},  // a swipe to the left shows world 2
-      {0, -20, 0, true},   // 20 pixels is still a tap
-      {1, 21, 0, false},   // to the right, back to world 1
-      {2, -40, 2, false},  // nothing lies left of world 3
-      {0, 40, 0, false},   // nor right of world 1
+      {.name = "a swipe to the left shows world 2", .startIndex = 0, .dx = -21, .index = 1, .tapped = false},
+      {.name = "20 pixels is still a tap", .startIndex = 0, .dx = -20, .index = 0, .tapped = true},
+      {.name = "to the right, back to world 1", .startIndex = 1, .dx = 21, .index = 0, .tapped = false},
+      {.name = "nothing lies left of world 3", .startIndex = 2, .dx = -40, .index = 2, .tapped = false},
+      {.name = "nor right of world 1", .startIndex = 0, .dx = 40, .index = 0, .tapped = false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     gf::PlayerPrefs::SetInt("WORLD", c.startIndex);
     gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_WORD_SELECT);
     Frames(1);

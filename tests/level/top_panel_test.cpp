@@ -110,15 +110,17 @@ TEST_F(TopPanel, TimeBonusStepsInSinglePrecision) {
 TEST_F(TopPanel, ScoreBarFillsAtFiftyPointsASecondAndStopsAt5001) {
   Play(0, 1, 0);
   Seconds(5.1);
-  menu->scoreinc(10);
-  menu->scoreinc(10);
-  // Two steps side by side, one point per 0.02 s each.
-  Frames(3);
-  EXPECT_EQ(Menu::scorebar % 2, 0);
-  EXPECT_GT(Menu::scorebar, 0);
+  // One step alone gives 50 points a second, at 60 frames a second as at any other rate.
+  menu->scoreinc(100);
   Seconds(1);
-  EXPECT_EQ(Menu::scorebar, 20);
-  EXPECT_FLOAT_EQ(menu->timeBarFill, 20.f / 5000.f);
+  EXPECT_NEAR(Menu::scorebar, 50, 1);
+  // A second step beside it doubles the pace until the first has given its 100.
+  menu->scoreinc(100);
+  Seconds(0.9);
+  EXPECT_NEAR(Menu::scorebar, 50 + 2 * 45, 2);
+  Seconds(2.5);
+  EXPECT_EQ(Menu::scorebar, 200);
+  EXPECT_FLOAT_EQ(menu->timeBarFill, 200.f / 5000.f);
   Menu::scorebar = 4999;
   menu->scoreinc(50);
   Seconds(1.2);
@@ -158,18 +160,36 @@ TEST_F(TopPanel, BoosterPanelChoosesOneButtonAndFreesThemAll) {
 }
 
 TEST_F(TopPanel, FitTableFollowsTheScreenShape) {
+  // One screen for each row of the fit table, with the ratio it rounds to (hundredths, ties to
+  // even) and that row's half-height, gem panel scale and information box offset.
   struct Case {
-    int w, h;
+    int w, h;  // height / width
     float half;
-    std::optional<float> scale, offset;
+    std::optional<float> scale = std::nullopt, offset = std::nullopt;
   } cases[] = {
-      {1080, 1920, 6.21f, std::nullopt, -10.f}, {540, 960, 6.21f, std::nullopt, -10.f},
-      {1080, 2340, 7.3f, {}, {}},  // 2.1666 -> 2.17
-      {1536, 2048, 6.64f, 0.5f, -37.f}, {1000, 1000, 6.04f, {}, {}}, {1000, 2445, 8.5f, {}, {}},
+      {.w = 1000, .h = 2445, .half = 8.5f},                             // 2.445 -> 2.44
+      {.w = 1080, .h = 2400, .half = 7.45f},                            // 2.222 -> 2.22
+      {.w = 1000, .h = 2200, .half = 7.44f},                            // 2.20
+      {.w = 1080, .h = 2340, .half = 7.44f},                            // 2.1666 -> 2.17
+      {.w = 1000, .h = 2160, .half = 7.44f},                            // 2.16
+      {.w = 1000, .h = 2110, .half = 7.3f},                             // 2.11
+      {.w = 1000, .h = 2080, .half = 7.25f},                            // 2.08
+      {.w = 1000, .h = 2060, .half = 7.19f},                            // 2.06
+      {.w = 1080, .h = 2160, .half = 6.99f},                            // 2.00
+      {.w = 1000, .h = 1890, .half = 6.58f},                            // 1.89
+      {.w = 1080, .h = 1920, .half = 6.21f, .offset = -10.f},           // 1.777 -> 1.78
+      {.w = 540, .h = 960, .half = 6.21f, .offset = -10.f},
+      {.w = 1200, .h = 2000, .half = 6.27f, .scale = 0.7f, .offset = -22.f},  // 1.666 -> 1.67
+      {.w = 1280, .h = 1920, .half = 6.32f, .scale = 0.6f, .offset = -37.f},  // 1.50
+      {.w = 1400, .h = 2000, .half = 6.67f, .scale = 0.6f, .offset = -31.f},  // 1.4285 -> 1.43
+      {.w = 1536, .h = 2048, .half = 6.64f, .scale = 0.5f, .offset = -37.f},  // 1.333 -> 1.33
+      {.w = 1000, .h = 1000, .half = 6.04f},                            // any other
+      {.w = 1000, .h = 2230, .half = 6.04f},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     auto f = FitPlayScene(c.w, c.h);
-    EXPECT_FLOAT_EQ(f.tableHalfHeight, c.half == 7.3f ? 7.44f : c.half) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(f.tableHalfHeight, c.half);
     EXPECT_EQ(f.coinPanelScale, c.scale);
     EXPECT_EQ(f.inforRecOffset, c.offset);
     // The camera keeps the table's value only where it leaves room for everything.

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board_types.hpp"
@@ -229,6 +230,30 @@ TEST(Maps, DifficultyRisesAcrossAndBetweenWorlds) {
     BoardGrid g = LoadMap(LevelName(l));
     for (auto& col : g)
       for (int c : col) EXPECT_LE(c, 1) << LevelName(l);
+  }
+}
+
+// Every tenth level has a short clock, so its board holds fewer cells and fewer layers than any
+// other level of its block of ten.
+TEST(Maps, SprintLevelsAreTheSmallestOfTheirBlock) {
+  auto measure = [](int level) {
+    BoardGrid g = LoadMap(LevelName(level));
+    int cells = 0, layers = 0;
+    for (auto& col : g)
+      for (int c : col)
+        if (!IsHole(c)) {
+          ++cells;
+          layers += c > 9 ? c / 10 : c;
+        }
+    return std::pair{cells, layers};
+  };
+  for (int sprint = 10; sprint <= kLevels; sprint += 10) {
+    const auto [cells, layers] = measure(sprint);
+    for (int l = sprint - 9; l < sprint; ++l) {
+      const auto [otherCells, otherLayers] = measure(l);
+      EXPECT_LT(cells, otherCells) << LevelName(sprint) << " against " << LevelName(l);
+      EXPECT_LT(layers, otherLayers) << LevelName(sprint) << " against " << LevelName(l);
+    }
   }
 }
 

@@ -8,17 +8,14 @@
 #include "engine/ui_state.hpp"
 #include "paycentre/deposit_info_ui.hpp"
 #include "paycentre/deposit_start.hpp"
+#include "deposit_screens_fixture.hpp"
 
 namespace {
 
-class CreditCardUITest : public ::testing::Test {
+class CreditCardUITest : public DepositScreens {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::UiState::Reset();
-    gf::Time::Reset();
-    DepositStart::CreateObjects();
-    Frame();
+    DepositScreens::SetUp();
     NetWork::Commodity c;
     c.id = 3;
     c.amount = 14.99;
@@ -26,11 +23,7 @@ class CreditCardUITest : public ::testing::Test {
     form().Show(c);
     Frame();
   }
-  void TearDown() override { gf::World::Get().Clear(); }
   static CreditCardUI& form() { return *CreditCardUI::Instance; }
-  static void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) gf::World::Get().RunFrame(1.0 / 60);
-  }
   static gf::ui::TextInput& In(NoticeInputField& f) { return *f.inputField; }
   static void Type(NoticeInputField& f, const std::string& s) { In(f).TypeText(s); }
   void FillValid() {

@@ -14,18 +14,9 @@
 #include <filesystem>
 #include "paycentre/notice_toast.hpp"
 #include "util/helper_funcs.hpp"
+#include "deposit_screens_fixture.hpp"
 
-class DepositInfoUITest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gf::World::Get().Clear();
-    gf::UiState::Reset();
-    gf::Time::Reset();
-    DepositStart::CreateObjects();
-    gf::World::Get().RunFrame(1.0 / 60);
-  }
-  void TearDown() override { gf::World::Get().Clear(); }
-};
+using DepositInfoUITest = DepositScreens;
 
 TEST_F(DepositInfoUITest, ShowKeepsThePackageAndOpensThePanel) {
   ASSERT_NE(DepositInfoUI::Instance, nullptr);
@@ -74,7 +65,7 @@ TEST_F(DepositInfoUITest, NotificationsAreShownOnScreenForAWhile) {
   EXPECT_TRUE(NoticeToast::Instance->IsShown());
   EXPECT_EQ(NoticeToast::Instance->Text(), "<color=#00FFDFFF>Failed</color>");
   EXPECT_EQ(gf::UiState::lastNotice(), "<color=#00FFDFFF>Failed</color>");
-  for (int i = 0; i < 60 * 3; ++i) gf::World::Get().RunFrame(1.0 / 60);
+  Frame(60 * 3);
   EXPECT_FALSE(NoticeToast::Instance->IsShown());
 }
 

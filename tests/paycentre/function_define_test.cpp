@@ -15,6 +15,7 @@
 #include "platform/settings/player_prefs.hpp"
 #include "util/helper_funcs.hpp"
 #include "util/server_time_tool.hpp"
+#include "support/game_state.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,20 +28,15 @@ const char* kGood = R"({"payCenterUrl":"http://127.0.0.1:9/","payCenterAppKey":"
 class FunctionDefineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    ServerTimeTool::Reset();
-    FunctionDefine::ClearConfig();
+    gf::test::ResetGameState();
     dir = fs::temp_directory_path() / ("gemfall_fd_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     gf::PlayerPrefs::Open((dir / "settings.db").string());
     gf::PlayerPrefs::DeleteAll();
   }
   void TearDown() override {
-    gf::World::Get().Clear();
-    gf::PlayerPrefs::Close();
+    gf::test::ResetGameState();
     fs::remove_all(dir);
-    FunctionDefine::ClearConfig();
   }
   FunctionDefine* Make() {
     auto* go = gf::GameObject::Create("FunctionDefine");

@@ -3,40 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "../gameserver/loopback_server.hpp"
 #include "paycentre/function_define.hpp"
 #include "paycentre/pay_center_response.hpp"
 #include "paycentre/waitting_ui.hpp"
 #include "platform/codec/base64.hpp"
 #include "platform/codec/digest.hpp"
+#include "support/request_fixture.hpp"
 
 using namespace NetWorkPayC;
 
-class PayCenterManagerTest : public ::testing::Test {
+class PayCenterManagerTest : public RequestFixture {
  protected:
-  void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    PayCenterManager::uniqueAPIs.clear();
-    Configure(server.base());
-  }
-  void TearDown() override {
-    gf::World::Get().Clear();
-    FunctionDefine::ClearConfig();
-  }
-  void Configure(const std::string& base) {
-    gf::World::Get().Clear();
-    ServiceConfig c;
-    c.payCenterUrl = base;
-    c.payCenterAppKey = "loop-app";
-    c.payCenterAppSecret = "loop-secret";
-    FunctionDefine::SetConfig(c);
-    auto* go = gf::GameObject::Create("Net");
-    go->AddComponent<FunctionDefine>();
-    manager = go->AddComponent<PayCenterManager>();
-    WaittingUI::Create();
-    gf::World::Get().RunFrame(1.0 / 60);
-  }
   template <class Req>
   void Send(std::shared_ptr<Req> r, bool get = false) {
     r->OnResult = [this](const std::string& text) { answers.push_back(text); };
@@ -44,8 +21,6 @@ class PayCenterManagerTest : public ::testing::Test {
     else r->Post();
   }
 
-  LoopbackServer server;
-  PayCenterManager* manager = nullptr;
   std::vector<std::string> answers;
 };
 
@@ -70,8 +45,8 @@ TEST_F(PayCenterManagerTest, LaunchIsSignedAndItsTextHandedBack) {
   std::sort(keys.begin(), keys.end());
   std::string input;
   for (auto& k : keys) input += gf::codec::Base64Encode(k) + gf::codec::Base64Encode(req.get_param_value(k)) + "&";
-  EXPECT_EQ(req.get_param_value("signature"), gf::codec::Md5Hex(input + "loop-secret"));
-  EXPECT_EQ(req.get_param_value("app_key"), "loop-app");
+  EXPECT_EQ(req.get_param_value("signature"), gf::codec::Md5Hex(input + kAppSecret));
+  EXPECT_EQ(req.get_param_value("app_key"), kAppKey);
   EXPECT_EQ(req.get_param_value("app_user_id"), std::to_string(FunctionDefine::Instance->userId));
   EXPECT_EQ(keys.size(), 8u);
 }
@@ -97,11 +72,11 @@ TEST_F(PayCenterManagerTest, NoAnswerRetriesOnTheGameClockAndNeverCallsBack) {
   std::vector<double> sentAt;
   Send(q, true);
   ASSERT_TRUE(RunFramesUntil([&] {
-    if (static_cast<int>(sentAt.size()) < manager->attemptsSent) sentAt.push_back(gf::Time::time);
-    return manager->attemptsSent == 5 && PayCenterManager::uniqueAPIs.empty();
+    if (static_cast<int>(sentAt.size()) < pays->attemptsSent) sentAt.push_back(gf::Time::time);
+    return pays->attemptsSent == 5 && PayCenterManager::uniqueAPIs.empty();
   }));
   RunFramesFor(0.3);
-  EXPECT_EQ(manager->attemptsSent, 5);
+  EXPECT_EQ(pays->attemptsSent, 5);
   EXPECT_TRUE(answers.empty());
   ASSERT_EQ(sentAt.size(), 5u);
   for (size_t i = 1; i < sentAt.size(); ++i) EXPECT_NEAR(sentAt[i] - sentAt[i - 1], 2.0, 0.1) << i;

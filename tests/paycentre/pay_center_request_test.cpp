@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../util/log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "engine/random.hpp"
 #include "engine/time.hpp"
 #include "paycentre/pay_center_request.hpp"
@@ -12,6 +12,7 @@
 #include "platform/codec/base64.hpp"
 #include "platform/codec/digest.hpp"
 #include "util/server_time_tool.hpp"
+#include "support/server_clock_fixture.hpp"
 
 using namespace NetWorkPayC;
 
@@ -32,15 +33,7 @@ std::string Text(const PayCenterRequest& r, const std::string& key) {
 }
 }  // namespace
 
-class PayCenterSigning : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gf::Time::Reset();
-    ServerTimeTool::Reset();
-    ServerTimeTool::Set(1700000000);
-  }
-  void TearDown() override { gf::Time::Reset(); }
-};
+using PayCenterSigning = ServerClockFixture;
 
 TEST_F(PayCenterSigning, PaypalLaunchSignedInSortedOrder) {
   LaunchPaypalRequest r(nullptr);

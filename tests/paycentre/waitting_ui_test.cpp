@@ -7,16 +7,16 @@
 #include "paycentre/function_define.hpp"
 #include "platform/system/system_services.hpp"
 #include "support/recording_system.hpp"
+#include "support/game_state.hpp"
 
 class WaittingUITest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
+    gf::test::ResetGameState();
     WaittingUI::Create();
     gf::World::Get().RunFrame(1.0 / 60);
   }
-  void TearDown() override { gf::World::Get().Clear(); }
+  void TearDown() override { gf::test::ResetGameState(); }
   static gf::ui::Text* TextOf(const std::string& name) { return WaittingUI::Instance->usedCells.at(name).text_desc.get(); }
 };
 

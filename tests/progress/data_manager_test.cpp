@@ -25,10 +25,6 @@ class Wallet : public StoreFixture {
     obj->SetActive(true);
     return dm;
   }
-  void TearDown() override {
-    StoreFixture::TearDown();
-    DataManager::Instance = nullptr;
-  }
 };
 
 TEST_F(Wallet, FirstLaunchWritesItsDefaultsOnce) {

@@ -21,13 +21,12 @@
 #include "platform/services/mobile_services.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
+#include "support/game_state.hpp"
 
 class ServicesFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    gf::UiState::Reset();
+    gf::test::ResetGameState();
     auto null = std::make_unique<gf::audio::NullAudio>();
     audio = null.get();
     gf::audio::AudioSystem::Install(std::move(null));
@@ -39,15 +38,9 @@ class ServicesFixture : public ::testing::Test {
     ASSERT_TRUE(gf::PlayerPrefs::Open((dir / "settings.db").string()));
     gf::PlayerPrefs::SetInt("MUSIC", 1);
     gf::PlayerPrefs::SetInt("SOUND", 1);
-    HomePopup::buyIAP = HomePopup::isWatchAds = 0;
-    Menu::buyIAP = Menu::isWatchAds = 0;
   }
   void TearDown() override {
-    gf::World::Get().Clear();
-    gf::services::MobileServices::Install(nullptr);
-    gf::audio::AudioSystem::Install(nullptr);
-    gf::PlayerPrefs::Close();
-    gf::Time::timeScale = 1;
+    gf::test::ResetGameState();
     std::filesystem::remove_all(dir);
   }
   // The players, wallet, charge contract, deposit panel and facade, as start-up makes them.

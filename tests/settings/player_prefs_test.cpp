@@ -10,6 +10,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -142,9 +143,10 @@ TEST_F(PrefsTest, OpensOnFirstUseInTheDefaultFolder) {
   PlayerPrefs::SetDefaultDirectory("");
 }
 
-// A child writes an increasing counter and reports each value once SetInt has returned; it is
-// killed at a random moment. Whatever the moment, the store must open and hold the last
-// reported value (or the one after it, written but not yet reported).
+// A child plays frames that write an increasing counter; it says which value it is about to
+// write and, from the write's completion, which value is durable. It is killed at a random
+// moment. Whatever the moment, the store must open and hold at least the last value reported
+// durable, and nothing beyond the last one written.
 TEST_F(PrefsTest, KilledWriterNeverLosesAnAcknowledgedWrite) {
   std::random_device rd;
   const unsigned seed = rd();
@@ -152,6 +154,10 @@ TEST_F(PrefsTest, KilledWriterNeverLosesAnAcknowledgedWrite) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::uniform_int_distribution<int> delayUs(0, 40000);
 
+  struct Said {
+    int written, durable;
+  };
+  int acknowledged = 0;
   for (int trial = 0; trial < 30; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     PlayerPrefs::Close();
@@ -164,9 +170,17 @@ TEST_F(PrefsTest, KilledWriterNeverLosesAnAcknowledgedWrite) {
       PlayerPrefs::Open(path_);
       // Start from what is there, so every trial keeps counting up.
       for (int i = PlayerPrefs::GetInt("counter") + 1;; ++i) {
+        Said w{i, 0};
+        if (write(fds[1], &w, sizeof w) != sizeof w) _exit(1);
         PlayerPrefs::SetInt("counter", i);
         PlayerPrefs::SetString("counter-text", std::string(size_t(i % 500), 'x'));
-        if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+        PlayerPrefs::WhenSaved([&fds, i](bool saved) {
+          Said d{0, i};
+          if (!saved || write(fds[1], &d, sizeof d) != sizeof d) _exit(1);
+        });
+        PlayerPrefs::RunCompletions();  // what a frame does
+        // A frame's pace, so the child lives long enough for completions to come.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     }
     close(fds[1]);
@@ -175,36 +189,93 @@ TEST_F(PrefsTest, KilledWriterNeverLosesAnAcknowledgedWrite) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    int last = -1, v = 0;
-    while (read(fds[0], &v, sizeof v) == sizeof v) last = v;
+    int written = -1, durable = -1;
+    for (Said v; read(fds[0], &v, sizeof v) == sizeof v;) {
+      if (v.written) written = v.written;
+      if (v.durable) durable = v.durable;
+    }
     close(fds[0]);
 
     ASSERT_TRUE(PlayerPrefs::Open(path_));
     const int stored = PlayerPrefs::GetInt("counter", 0);
-    if (last >= 0) {
-      EXPECT_GE(stored, last);
-      EXPECT_LE(stored, last + 1);
+    if (durable >= 0) {
+      ++acknowledged;
+      EXPECT_GE(stored, durable);
+    }
+    if (written >= 0) {
+      EXPECT_LE(stored, written);
     }
     EXPECT_TRUE(Aside().empty());
   }
+  EXPECT_GT(acknowledged, 0);
   EXPECT_TRUE(logs_.empty()) << logs_.front().second;
+}
+
+// The frame thread never waits for the disk: a write is read back at once, and its completion
+// comes in a later frame, by which time another connection to the file already sees it.
+TEST_F(PrefsTest, AWriteIsReadAtOnceAndDurableWhenItsCompletionComes) {
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  std::vector<std::string> told;
+  PlayerPrefs::SetInt("CoinInGame", 142);
+  PlayerPrefs::WhenSaved([&](bool saved) {
+    told.push_back(std::string("coins ") + (saved ? "saved" : "lost"));
+    // What is on disk now, seen by another connection to the file.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'CoinInGame'", -1, &st, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 142);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  });
+  PlayerPrefs::Transaction([] { PlayerPrefs::SetString("won", "L1"); },
+                           [&](bool saved) { told.push_back(saved ? "win saved" : "win lost"); });
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 142);
+  EXPECT_EQ(PlayerPrefs::GetString("won"), "L1");
+  EXPECT_TRUE(told.empty());  // not from inside the write call
+  ASSERT_TRUE(PlayerPrefs::Flush());
+  EXPECT_EQ(told, (std::vector<std::string>{"coins saved", "win saved"}));
+  // Nothing under way: the completion comes with the next round, not from inside the call.
+  PlayerPrefs::WhenSaved([&](bool saved) { told.push_back(saved ? "idle saved" : "idle lost"); });
+  EXPECT_EQ(told.size(), 2u);
+  PlayerPrefs::RunCompletions();
+  EXPECT_EQ(told.back(), "idle saved");
+  EXPECT_TRUE(logs_.empty());
 }
 
 TEST_F(PrefsTest, ATransactionCommitsAllItsWritesOrNone) {
   ASSERT_TRUE(PlayerPrefs::Open(path_));
   PlayerPrefs::SetInt("gems", 100);
+  int rolledBack = 0;
+  const int listener = PlayerPrefs::AddRollbackListener([&] { ++rolledBack; });
   // Nested calls join the outer one; reads inside see the staged writes.
-  EXPECT_TRUE(PlayerPrefs::Transaction([] {
-    PlayerPrefs::SetInt("gems", 142);
-    PlayerPrefs::Transaction([] { PlayerPrefs::SetString("won", "L1"); });
-    EXPECT_EQ(PlayerPrefs::GetInt("gems"), 142);
-  }));
-  // A throw anywhere inside drops every write of the outermost call.
-  EXPECT_THROW(PlayerPrefs::Transaction([] {
-                 PlayerPrefs::SetInt("gems", 999);
-                 PlayerPrefs::Transaction([] { throw std::runtime_error("killed mid-way"); });
-               }),
+  std::vector<bool> done;
+  PlayerPrefs::Transaction(
+      [&] {
+        PlayerPrefs::SetInt("gems", 142);
+        PlayerPrefs::Transaction([] { PlayerPrefs::SetString("won", "L1"); },
+                                 [&](bool saved) { done.push_back(saved); });
+        EXPECT_EQ(PlayerPrefs::GetInt("gems"), 142);
+      },
+      [&](bool saved) { done.push_back(saved); });
+  // A throw anywhere inside drops every write of the outermost call, at once.
+  EXPECT_THROW(PlayerPrefs::Transaction(
+                   [] {
+                     PlayerPrefs::SetInt("gems", 999);
+                     PlayerPrefs::DeleteKey("won");
+                     PlayerPrefs::DeleteAll();
+                     PlayerPrefs::SetInt("gems", 998);
+                     PlayerPrefs::Transaction([] { throw std::runtime_error("killed mid-way"); });
+                   },
+                   [&](bool) { done.push_back(false); }),
                std::runtime_error);
+  EXPECT_EQ(PlayerPrefs::GetInt("gems"), 142);
+  EXPECT_EQ(PlayerPrefs::GetString("won"), "L1");
+  EXPECT_EQ(rolledBack, 1);
+  EXPECT_TRUE(PlayerPrefs::Flush());
+  EXPECT_EQ(done, (std::vector<bool>{true, true}));
+  PlayerPrefs::RemoveRollbackListener(listener);
   PlayerPrefs::Close();
   ASSERT_TRUE(PlayerPrefs::Open(path_));
   EXPECT_EQ(PlayerPrefs::GetInt("gems"), 142);
@@ -222,12 +293,15 @@ TEST_F(PrefsTest, KilledTransactionsAreNeverTorn) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       PlayerPrefs::Open(path_);
-      for (int i = PlayerPrefs::GetInt("a") + 1;; ++i)
+      for (int i = PlayerPrefs::GetInt("a") + 1;; ++i) {
         PlayerPrefs::Transaction([i] {
           PlayerPrefs::SetInt("a", i);
           PlayerPrefs::SetString("pad", std::string(size_t(i % 700), 'x'));
           PlayerPrefs::SetInt("b", i);
         });
+        PlayerPrefs::RunCompletions();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2 + trial));
     kill(pid, SIGKILL);
@@ -370,18 +444,64 @@ TEST_F(PrefsTest, AWriteThatFailsIsReportedAndPlayGoesOn) {
   FaultVfs faults;
   ASSERT_TRUE(PlayerPrefs::Open(path_));
   EXPECT_TRUE(PlayerPrefs::IsSaving());
+  int rolledBack = 0;
+  const int listener = PlayerPrefs::AddRollbackListener([&] { ++rolledBack; });
   faults.Set({FaultVfs::Action::Full, faults.writes() + 1, -1, false});
   PlayerPrefs::SetInt("CoinInGame", 146);
+  bool told = true;
+  PlayerPrefs::WhenSaved([&](bool saved) { told = saved; });
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 146);  // until the disk says otherwise
+  EXPECT_FALSE(PlayerPrefs::Flush());
+  EXPECT_FALSE(told);
+  EXPECT_EQ(rolledBack, 1);
   EXPECT_FALSE(PlayerPrefs::IsSaving());
   ASSERT_FALSE(logs_.empty());
   EXPECT_EQ(logs_.back().first, 2);
   EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 104);  // what the disk holds, no pretending
   faults.Set({});
+  PlayerPrefs::RemoveRollbackListener(listener);
   PlayerPrefs::Close();
   ASSERT_TRUE(PlayerPrefs::Open(path_));
   EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 104);
   EXPECT_TRUE(Aside().empty());
   PlayerPrefs::Close();  // before the file layer under it goes
+}
+
+// Writes made after a failed commit but before the game heard of it were computed from values
+// the disk never got (gems granted on top of a lost win): they are dropped with it, even when
+// the disk would have taken them. Once the game has heard, the store takes writes again.
+TEST_F(PrefsTest, WritesMadeOnTopOfAFailedCommitAreDroppedWithIt) {
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  PlayerPrefs::SetInt("CoinInGame", 100);
+  PlayerPrefs::Close();
+  FaultVfs faults;
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  int rolledBack = 0;
+  const int listener = PlayerPrefs::AddRollbackListener([&] {
+    ++rolledBack;
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 100);  // listeners read the disk's values
+  });
+  // Only the first write to the file fails: the disk is fine again at once.
+  faults.Set({FaultVfs::Action::Fail, faults.writes() + 1, 1, false});
+  std::vector<std::string> told;
+  PlayerPrefs::Transaction([] { PlayerPrefs::SetInt("CoinInGame", 142); PlayerPrefs::SetString("won", "L1"); },
+                           [&](bool saved) { told.push_back(saved ? "win saved" : "win lost"); });
+  PlayerPrefs::SetInt("CoinInGame", PlayerPrefs::GetInt("CoinInGame") + 10);
+  PlayerPrefs::WhenSaved([&](bool saved) { told.push_back(saved ? "ad saved" : "ad lost"); });
+  EXPECT_FALSE(PlayerPrefs::Flush());
+  EXPECT_EQ(told, (std::vector<std::string>{"win lost", "ad lost"}));
+  EXPECT_GE(rolledBack, 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 100);
+  EXPECT_FALSE(PlayerPrefs::HasKey("won"));
+  // Heard of: the next write lands.
+  PlayerPrefs::SetInt("CoinInGame", 110);
+  EXPECT_TRUE(PlayerPrefs::Flush());
+  PlayerPrefs::RemoveRollbackListener(listener);
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 110);
+  EXPECT_FALSE(PlayerPrefs::HasKey("won"));
+  PlayerPrefs::Close();
 }
 
 TEST_F(PrefsTest, ATransactionThatCannotReachTheDiskLeavesItAsItWas) {
@@ -392,11 +512,18 @@ TEST_F(PrefsTest, ATransactionThatCannotReachTheDiskLeavesItAsItWas) {
     PlayerPrefs::Close();
     ASSERT_TRUE(PlayerPrefs::Open(path_));
     faults.Set({FaultVfs::Action::Full, faults.writes() + 1, -1, false});
-    EXPECT_FALSE(PlayerPrefs::Transaction([] {
-      PlayerPrefs::SetInt("CoinInGame", 142);
-      PlayerPrefs::SetString("DATA", "won");
-    }));
+    std::optional<bool> told;
+    PlayerPrefs::Transaction(
+        [] {
+          PlayerPrefs::SetInt("CoinInGame", 142);
+          PlayerPrefs::SetString("DATA", "won");
+        },
+        [&](bool saved) { told = saved; });
+    EXPECT_FALSE(PlayerPrefs::Flush());
+    EXPECT_EQ(told, std::optional<bool>(false));
     EXPECT_FALSE(PlayerPrefs::IsSaving());
+    EXPECT_EQ(PlayerPrefs::GetInt("CoinInGame"), 100);
+    EXPECT_FALSE(PlayerPrefs::HasKey("DATA"));
     PlayerPrefs::Close();
   }
   ASSERT_TRUE(PlayerPrefs::Open(path_));

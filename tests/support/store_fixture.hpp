@@ -1,4 +1,5 @@
-// A fresh settings store in a temp folder and a shipped record of 297 levels beside it.
+// A fresh game state, a fresh settings store in a temp folder and a shipped record of 297 levels
+// beside it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/player_data_serializer.hpp"
+#include "support/game_state.hpp"
+#include "support/printers.hpp"
 
 class StoreFixture : public ::testing::Test {
  protected:
@@ -27,8 +30,7 @@ class StoreFixture : public ::testing::Test {
   }
 
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
+    gf::test::ResetGameState();
     dir = std::filesystem::temp_directory_path() /
           ("gemfall_level_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -39,8 +41,7 @@ class StoreFixture : public ::testing::Test {
     ASSERT_TRUE(gf::PlayerPrefs::Open((dir / "settings.db").string()));
   }
   void TearDown() override {
-    gf::World::Get().Clear();
-    gf::PlayerPrefs::Close();
+    gf::test::ResetGameState();
     std::filesystem::remove_all(dir);
   }
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/printers.hpp"
+
 using gf::Color;
 using gf::TextRun;
 

@@ -7,43 +7,25 @@
 
 #include "engine/engine.hpp"
 #include "engine/render/canvas_space.hpp"
+#include "support/game_state.hpp"
+#include "support/printers.hpp"
+#include "support/queued_input.hpp"
 
 class UiTest : public ::testing::Test {
  protected:
   static constexpr double kStep = 1.0 / 60.0;
   void SetUp() override {
     Reset();
-    // Input as a backend would give it: cleared each frame, then this frame's events.
-    gf::World::Get().pollInput = [this] {
-      gf::Input::BeginFrame();
-      auto events = std::move(queued_);
-      queued_.clear();
-      for (auto& e : events) e();
-    };
+    input.Install();
   }
-  void TearDown() override {
-    gf::World::Get().pollInput = nullptr;
-    Reset();
-  }
+  void TearDown() override { Reset(); }
   // Feeds an event into the next frame.
-  void Next(std::function<void()> e) { queued_.push_back(std::move(e)); }
+  void Next(std::function<void()> e) { input.Next(std::move(e)); }
   static gf::Vec2 Px(gf::Vec2 canvas) { return gf::CanvasSpace::CanvasToScreen(canvas); }
   // Press and release at a canvas point over two frames.
-  void Tap(gf::Vec2 canvas) {
-    gf::Vec2 s = Px(canvas);
-    Next([s] { gf::Input::PointerPress(s); });
-    Frames(1);
-    Next([s] { gf::Input::PointerRelease(s); });
-    Frames(1);
-  }
-  std::vector<std::function<void()>> queued_;
-  static void Reset() {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    gf::Input::Reset();
-    gf::Screen::width = 540;
-    gf::Screen::height = 960;
-  }
+  void Tap(gf::Vec2 canvas) { input.TapCanvas(canvas, kStep); }
+  gf::test::QueuedInput input;
+  static void Reset() { gf::test::ResetGameState(); }
   static void Frames(int n, double dt = kStep) {
     for (int i = 0; i < n; ++i) gf::World::Get().RunFrame(dt);
   }

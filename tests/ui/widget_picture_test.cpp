@@ -1,5 +1,3 @@
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,39 +6,22 @@
 
 #include "engine/render/display.hpp"
 #include "engine/ui/ui.hpp"
+#include "support/picture.hpp"
 #include "ui_fixture.hpp"
 
 using namespace gf::ui;
 
 namespace {
 
-struct Px8 {
-  int r, g, b;
-};
-
 // The last frame drawn by an offscreen display, read back from its PNG.
-class FramePicture {
+class FramePicture : public gf::test::Picture {
  public:
-  explicit FramePicture(const std::string& path) {
-    if (SDL_Surface* s = IMG_Load(path.c_str())) {
-      surf_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(s);
-    }
-  }
-  ~FramePicture() { if (surf_) SDL_FreeSurface(surf_); }
-  FramePicture(const FramePicture&) = delete;
-  FramePicture& operator=(const FramePicture&) = delete;
-  bool ok() const { return surf_ != nullptr; }
+  using gf::test::Picture::Picture;
   // At a canvas point.
-  Px8 At(gf::Vec2 canvas) const {
-    gf::Vec2 s = gf::CanvasSpace::CanvasToScreen(canvas);
-    int x = int(s.x), y = surf_->h - 1 - int(s.y);
-    auto* p = static_cast<const uint8_t*>(surf_->pixels) + y * surf_->pitch + x * 4;
-    return {p[0], p[1], p[2]};
+  gf::test::Rgb8 At(gf::Vec2 canvas) const {
+    const gf::Vec2 s = gf::CanvasSpace::CanvasToScreen(canvas);
+    return AtScreen(s.x, s.y);
   }
-
- private:
-  SDL_Surface* surf_ = nullptr;
 };
 
 }  // namespace
@@ -57,9 +38,7 @@ class WidgetPictureTest : public UiTest {
     // The display polls its own events; the test's come after them.
     gf::World::Get().pollInput = [this] {
       display_.PollInput();
-      auto events = std::move(queued_);
-      queued_.clear();
-      for (auto& e : events) e();
+      input.Deliver();
     };
     dir_ = std::filesystem::temp_directory_path() / ("gemfall_ui_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);

@@ -102,22 +102,24 @@ TEST_F(WidgetTest, ImageKeepsThePicturesShapeWhenAsked) {
   auto* img = Make<Image>("bg", Anchor::Stretch, {0, 0}, {0, 0});
   img->aspect = {540, 960};
   struct Case {
-    bool fit, cover;
+    const char* name;
+    bool fit = false, cover = false;
     gf::Rect r;
     gf::Vec2 want;
   } cases[] = {
-      {false, false, {0, 0, 2000, 500}, {2000, 500}},
-      {true, false, {0, 0, 2000, 960}, {540, 960}},
-      {false, true, {0, 0, 2000, 960}, {2000, 2000 * 960.f / 540}},
-      {false, true, {0, 0, 540, 3000}, {3000 * 540.f / 960, 3000}},
-      {false, true, {0, 0, 1080, 1920}, {1080, 1920}},
+      {.name = "stretched", .r = {0, 0, 2000, 500}, .want = {2000, 500}},
+      {.name = "fitted in a wide rect", .fit = true, .r = {0, 0, 2000, 960}, .want = {540, 960}},
+      {.name = "covering a wide rect", .cover = true, .r = {0, 0, 2000, 960}, .want = {2000, 2000 * 960.f / 540}},
+      {.name = "covering a tall rect", .cover = true, .r = {0, 0, 540, 3000}, .want = {3000 * 540.f / 960, 3000}},
+      {.name = "covering its own shape", .cover = true, .r = {0, 0, 1080, 1920}, .want = {1080, 1920}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     img->preserveAspect = c.fit;
     img->envelopeAspect = c.cover;
     const gf::Vec2 got = img->DrawnSize(c.r);
-    EXPECT_NEAR(got.x, c.want.x, 0.01f) << c.r.w << "x" << c.r.h << " cover " << c.cover;
-    EXPECT_NEAR(got.y, c.want.y, 0.01f) << c.r.w << "x" << c.r.h << " cover " << c.cover;
+    EXPECT_NEAR(got.x, c.want.x, 0.01f);
+    EXPECT_NEAR(got.y, c.want.y, 0.01f);
   }
 }
 

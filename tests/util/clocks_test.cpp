@@ -5,15 +5,14 @@
 #include "engine/world.hpp"
 #include "util/interval_time.hpp"
 #include "util/server_time_tool.hpp"
+#include "support/game_state.hpp"
 
 class Clocks : public ::testing::Test {
  protected:
   void SetUp() override {
-    gf::World::Get().Clear();
-    gf::Time::Reset();
-    ServerTimeTool::Reset();
+    gf::test::ResetGameState();
   }
-  void TearDown() override { gf::Time::Reset(); }
+  void TearDown() override { gf::test::ResetGameState(); }
   static void Frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) gf::World::Get().RunFrame(dt);
   }

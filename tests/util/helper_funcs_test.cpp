@@ -11,7 +11,7 @@
 #include "engine/random.hpp"
 #include "gameserver/response_parser.hpp"
 #include "paycentre/pay_center_response.hpp"
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 
 TEST(AutoDoubleCash, CutsRoundsUpAndTrims) {
   const std::pair<double, const char*> cases[] = {

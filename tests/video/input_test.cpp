@@ -3,6 +3,7 @@
 
 #include "platform/video/sdl/sdl_video.hpp"
 #include "video_fixture.hpp"
+#include "support/game_state.hpp"
 
 namespace {
 
@@ -67,8 +68,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    gf::World::Get().Clear();
-    gf::Input::Reset();
+    gf::test::ResetGameState();
     gf::video::VideoOptions o;
     o.vsync = false;
     std::string error;
@@ -77,7 +77,7 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     display_.Close();
-    gf::Input::Reset();
+    gf::test::ResetGameState();
   }
   void Push(SDL_Event e) { SDL_PushEvent(&e); }
   static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {

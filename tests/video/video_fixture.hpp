@@ -1,7 +1,6 @@
 // An offscreen display over a clean world, with the test pictures as the asset folder.
 #pragma once
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,41 +9,11 @@
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "support/game_state.hpp"
+#include "support/picture.hpp"
 
-struct Rgb8 {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Rgb8&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const Rgb8& c) {
-  return os << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
-}
-
-// A saved PNG read back for pixel checks; y counts from the top as in the file.
-class Picture {
- public:
-  explicit Picture(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (s) {
-      surf_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(s);
-    }
-  }
-  ~Picture() { if (surf_) SDL_FreeSurface(surf_); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  bool ok() const { return surf_ != nullptr; }
-  int width() const { return surf_->w; }
-  int height() const { return surf_->h; }
-  Rgb8 At(int x, int y) const {
-    auto* p = static_cast<const uint8_t*>(surf_->pixels) + y * surf_->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
-  // At, with the game's bottom-left origin.
-  Rgb8 AtScreen(float x, float y) const { return At(int(x), height() - 1 - int(y)); }
-
- private:
-  SDL_Surface* surf_ = nullptr;
-};
+using gf::test::Picture;
+using gf::test::Rgb8;
 
 class VideoTest : public ::testing::Test {
  protected:
@@ -53,18 +22,17 @@ class VideoTest : public ::testing::Test {
   static constexpr Rgb8 kGreen{0, 255, 0};
 
   void SetUp() override {
-    Reset();
-    oldAssets_ = gf::Resources::assetsRoot();
+    gf::test::ResetGameState();
     gf::Resources::SetAssetsRoot(GEMFALL_TEST_DIR "/fixtures");
     dir_ = std::filesystem::temp_directory_path() / ("gemfall_video_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     display_.Close();
-    Reset();
-    gf::Resources::SetAssetsRoot(oldAssets_);
+    gf::test::ResetGameState();
     std::filesystem::remove_all(dir_);
   }
+  // Between the cases of one test: a clean world, clocks and input; the assets stay.
   static void Reset() {
     gf::World::Get().Clear();
     gf::Time::Reset();
@@ -100,6 +68,5 @@ class VideoTest : public ::testing::Test {
   gf::Vec2 ScreenOf(gf::Vec3 world) const { return gf::Camera::main->WorldToScreenPoint(world); }
 
   gf::Display display_;
-  std::string oldAssets_;
   std::filesystem::path dir_;
 };

@@ -12,19 +12,22 @@ namespace {
 
 TEST(WindowSize, FitsTheAreaKeepingItsShape) {
   struct Case {
+    const char* name;
     int w, h, areaW, areaH, fitW, fitH;
   } cases[] = {
-      {540, 960, 1280, 984, 540, 960},     // fits: unchanged
-      {1080, 1920, 1280, 984, 554, 984},   // too tall: 9:16 at the area's height, rounded
-      {1080, 1920, 500, 2000, 500, 889},   // too wide
-      {2000, 1000, 1000, 1000, 1000, 500}, // landscape
-      {540, 960, 0, 0, 540, 960},          // no area known: unchanged
+      {.name = "fits: unchanged", .w = 540, .h = 960, .areaW = 1280, .areaH = 984, .fitW = 540, .fitH = 960},
+      {.name = "too tall: 9:16 at the area's height, rounded",
+       .w = 1080, .h = 1920, .areaW = 1280, .areaH = 984, .fitW = 554, .fitH = 984},
+      {.name = "too wide", .w = 1080, .h = 1920, .areaW = 500, .areaH = 2000, .fitW = 500, .fitH = 889},
+      {.name = "landscape", .w = 2000, .h = 1000, .areaW = 1000, .areaH = 1000, .fitW = 1000, .fitH = 500},
+      {.name = "no area known: unchanged", .w = 540, .h = 960, .areaW = 0, .areaH = 0, .fitW = 540, .fitH = 960},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     int w = c.w, h = c.h;
     gf::video::FitSizeToArea(w, h, c.areaW, c.areaH);
-    EXPECT_EQ(w, c.fitW) << c.w << "x" << c.h << " in " << c.areaW << "x" << c.areaH;
-    EXPECT_EQ(h, c.fitH) << c.w << "x" << c.h << " in " << c.areaW << "x" << c.areaH;
+    EXPECT_EQ(w, c.fitW);
+    EXPECT_EQ(h, c.fitH);
   }
 }
 

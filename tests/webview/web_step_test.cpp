@@ -10,14 +10,18 @@ class WebStepProgramTest : public ProgramTest {};
 TEST_F(WebStepProgramTest, AWebStepWithoutAnOpenPageFailsTheScript) {
   std::string script = Script("web.txt", "wait 0.1\nweb document.title\n");
   struct Case {
+    const char* name;
     std::vector<std::string> args;
-    std::string env;
+    std::string env = "";
   } cases[] = {
-      {{"--headless", "--script", script}, ""},
-      {{"--offscreen", "--webview", "browser", "--script", script}, ""},
-      {{"--offscreen", "--script", script}, "GEMFALL_WEBVIEW=browser"},
+      {.name = "headless", .args = {"--headless", "--script", script}},
+      {.name = "browser chosen on the command line", .args = {"--offscreen", "--webview", "browser", "--script", script}},
+      {.name = "browser chosen in the environment",
+       .args = {"--offscreen", "--script", script},
+       .env = "GEMFALL_WEBVIEW=browser"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Outcome o = Run(c.args, c.env);
     EXPECT_EQ(o.code, 3) << o.err;
     EXPECT_NE(o.err.find("script:2: web: no web view is open"), std::string::npos) << o.err;

@@ -191,12 +191,36 @@ def _sprint(rows, rng, gap_columns, least):
     return _keep_top([rows] * 4, gaps)
 
 
+def _block(x0, x1, y0, y1):
+    return {(x, y) for x in range(x0, x1 + 1) for y in range(y0, y1 + 1)}
+
+
+def _outline(kept):
+    return {(x, y) for x in range(COLS) for y in range(ROWS)} - kept
+
+
+def _small_block(rows, rng, drop):
+    """Five cells wide and `rows` tall, or three wide and a row taller, its top `drop` rows
+    below the top of the board."""
+    top = ROWS - 1 - drop
+    if rng.random() < 0.5:
+        return _outline(_block(1, 5, top - rows + 1, top))
+    return _outline(_block(2, 4, top - rows, top))
+
+
+def _shelf(rows, rng):
+    """Five cells wide and `rows` tall, hung one or two rows below the top of the board."""
+    top = ROWS - 1 - rng.choice((1, 2))
+    return _outline(_block(1, 5, top - rows + 1, top))
+
+
 # Sprint boards: every tenth level is a small board for a short clock, rows kept by the clock.
-# Each world has its own outline: a straight band, a band open in the middle, open at the sides.
+# Each world has its own outline: a band as wide as the board, a small block at the top, a
+# small block hung below the top (refills fall through the empty rows above it).
 SPRINT_SHAPES = {
     "band": lambda rows, rng: _sprint(rows, rng, (), 0),
-    "cup": lambda rows, rng: _sprint(rows, rng, (2, 3), 1),
-    "tower": lambda rows, rng: _sprint(rows, rng, (0, 1), 1),
+    "slab": lambda rows, rng: _small_block(rows, rng, 0),
+    "shelf": _shelf,
 }
 
 
@@ -213,13 +237,21 @@ def on_some_line_of_three(cell, present):
     return False
 
 
-def holes_fit(holes, min_cells, min_column=3):
+def lines_through(cell, present):
+    x, y = cell
+    return sum(1 for dx, dy in ((1, 0), (0, 1)) for start in (-2, -1, 0)
+               if all((x + (start + i) * dx, y + (start + i) * dy) in present for i in range(3)))
+
+
+def holes_fit(holes, min_cells, min_column=3, empty_columns=False):
     cells = cells_of(holes)
     present = set(cells)
     if len(cells) < min_cells:
         return False
-    if any(sum(1 for y in range(ROWS) if (x, y) in present) < min_column for x in range(COLS)):
-        return False
+    for x in range(COLS):
+        n = sum(1 for y in range(ROWS) if (x, y) in present)
+        if n < min_column and not (empty_columns and n == 0):
+            return False
     if not all(on_some_line_of_three(c, present) for c in cells):
         return False
     # one connected board
@@ -402,7 +434,9 @@ def plan(recipe, level, rng):
                 "heavy": curve(sp["heavy"], level), "look": rng.choice(wr["layer_looks"]),
                 "locks": 0.0, "lock_count": None, "lock_rows": [1, 5],
                 "ice": curve(sp["ice"], level), "ice_count": None, "thick": curve(sp["thick"], level),
-                "min_cells": sp["min_cells"], "min_column": sp.get("min_column", 3), "intro": ""}
+                "min_cells": sp["min_cells"], "min_column": sp.get("min_column", 3),
+                "empty_columns": sp.get("empty_columns", False),
+                "small": sp.get("small", {}) if rows <= sp.get("small", {}).get("rows", 0) else {}, "intro": ""}
     c = recipe["curve"]
     shaped = rng.random() < curve(c["shaped"], level)
     # The world's shapes are listed from easy to hard; a window of three slides along them as
@@ -442,10 +476,20 @@ def build_level(recipe, level, used):
             holes = SPRINT_SHAPES[p["shape"]](p["sprint_rows"], rng)
         else:
             holes = SHAPES[p["shape"]](rng)
-        if not holes_fit(holes, p["min_cells"], p.get("min_column", 3)):
+        if not holes_fit(holes, p["min_cells"], p.get("min_column", 3), p.get("empty_columns", False)):
             continue
         lo, hi = p["layers"]
         layers = lay_layers(holes, lo, hi, p["heavy"], p["look"], rng)
+        small = p.get("small", {})
+        if small:
+            # On a small board a cell reached by a single line of three is the one left at the
+            # end: extra layers go only where several lines cross, and only a few of them.
+            present = set(layers)
+            for c in layers:
+                if lines_through(c, present) < small["heavy_lines"]:
+                    layers[c] = lo
+            if sum(n - lo for n in layers.values()) > small["most_extra"]:
+                continue
         # Later attempts thin the overlays out, so a crowded recipe still yields a playable map.
         thin = max(0.0, 1.0 - attempt / 50)
         locks = place_locks(layers, p["locks"] * thin, p["lock_rows"], rng, p["lock_count"])
@@ -459,7 +503,7 @@ def build_level(recipe, level, used):
         text = map_text(grid)
         if text in used:
             continue
-        if fill_success_rate(grid, ARCADE_KINDS, trials, rng) < need:
+        if fill_success_rate(grid, ARCADE_KINDS, trials, rng) < small.get("min_fill_success", need):
             continue
         return grid, {"shape": p["shape"] if p["sprint_rows"] is None else f"{p['shape']}{p['sprint_rows']}",
                       "locks": len(locks), "ice": len(ice), "intro": p["intro"]}

@@ -683,6 +683,19 @@ struct Server::Impl {
       std::string path = q.get_param_value("path");
       s.set_content(ojson{{"path", path}, {"hits", hits.count(path) ? hits[path] : 0}}.dump(), "application/json");
     });
+    // An order by the app's order id, for tests that run the sandbox as a program of its own.
+    http.Get("/sandbox/order", [this](const httplib::Request& q, httplib::Response& s) {
+      std::lock_guard lock(mu);
+      const std::string id = q.get_param_value("app_order_id");
+      for (const auto& [no, o] : orders) {
+        if (o.appOrderId != id) continue;
+        s.set_content(ojson{{"order_no", o.orderNo}, {"app_order_id", o.appOrderId}, {"status", o.status}}.dump(),
+                      "application/json");
+        return;
+      }
+      s.status = 404;
+      s.set_content("{\"error\":\"no such order\"}", "application/json");
+    });
     http.set_logger([this](const httplib::Request& q, const httplib::Response& s) {
       std::function<void(const std::string&)> fn;
       {

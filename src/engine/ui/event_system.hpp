@@ -30,6 +30,11 @@ class EventSystem {
 
   // Pointer travel, in canvas units, before a press becomes a drag.
   static inline float dragThreshold = 20.f;
+  // Back to the values a fresh process starts with (tests run many games in one process).
+  static void ResetStatics() {
+    Reset();
+    dragThreshold = 20.f;
+  }
 };
 
 }  // namespace gf::ui

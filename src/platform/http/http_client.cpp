@@ -142,6 +142,35 @@ bool ParseUrl(const std::string& url, UrlParts& out, std::string& error) {
   return ok;
 }
 
+bool NamesContentType(const HttpCall& call) {
+  return std::any_of(call.headers.begin(), call.headers.end(),
+                     [](const auto& h) { return EqualsNoCase(h.first, "Content-Type"); });
+}
+
+std::string RawContentType(const HttpCall& call) {
+  return call.contentType.empty() ? std::string("application/octet-stream") : call.contentType;
+}
+
+// Why the call may not be sent at all, or empty when it may. Fills parts from the address.
+std::string RefusalOf(const HttpCall& call, UrlParts& parts) {
+  std::string error;
+  if (!ParseUrl(call.url, parts, error)) return error;
+  if (parts.scheme == "http") {
+    if (!HttpClient::IsLoopbackHost(parts.host))
+      return "plain http is allowed only to loopback addresses, not to " + parts.host + "; use https";
+  } else if (parts.scheme != "https") {
+    return "unsupported scheme " + parts.scheme;
+  }
+  // Nothing the caller gives may end a header line early and start another.
+  for (const auto& [k, v] : call.headers)
+    if (k.empty() || HasLineBreak(k) || HasLineBreak(v) || k.find(':') != std::string::npos)
+      return "bad header name or value";
+  const bool typeFromCall = call.method == HttpMethod::Post && call.bodyKind == HttpCall::BodyKind::Raw &&
+                            !NamesContentType(call);
+  if (typeFromCall && HasLineBreak(call.contentType)) return "bad content type";
+  return {};
+}
+
 }  // namespace
 
 bool HttpClient::IsLoopbackHost(std::string_view host) {
@@ -263,25 +292,9 @@ struct HttpClient::Impl {
     Finish(std::move(t));
   }
 
-  void Complete(Transfer& t, CURLcode code) {
-    HttpResult& r = t.result;
-    if (code == CURLE_OK) {
-      r.state = HttpState::Finished;
-      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
-      return;
-    }
-    std::string text = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
-    r.body.clear();
-    r.status = 0;
-    r.statusText.clear();
-    r.headers.clear();
-    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-      r.state = HttpState::Error;
-      r.failure = HttpFailure::TooLarge;
-      r.error = "answer larger than " + std::to_string(t.maxBytes) + " bytes, cut off";
-      return;
-    }
-    r.error = text;
+  // The state and failure of a transfer curl ended with an error.
+  static void MapFailure(const Transfer& t, CURLcode code, HttpResult& r) {
+    r.state = HttpState::Error;
     switch (code) {
       case CURLE_OPERATION_TIMEDOUT: {
         curl_off_t connectTime = 0;
@@ -293,7 +306,6 @@ struct HttpClient::Impl {
       case CURLE_COULDNT_RESOLVE_HOST:
       case CURLE_COULDNT_RESOLVE_PROXY:
       case CURLE_COULDNT_CONNECT:
-        r.state = HttpState::Error;
         r.failure = HttpFailure::Connect;
         break;
       case CURLE_SSL_CONNECT_ERROR:
@@ -301,14 +313,147 @@ struct HttpClient::Impl {
       case CURLE_SSL_CERTPROBLEM:
       case CURLE_SSL_CIPHER:
       case CURLE_SSL_CACERT_BADFILE:
-        r.state = HttpState::Error;
         r.failure = HttpFailure::Tls;
         break;
       default:
-        r.state = HttpState::Error;
         r.failure = HttpFailure::Transport;
         break;
     }
+  }
+
+  void Complete(Transfer& t, CURLcode code) {
+    HttpResult& r = t.result;
+    if (code == CURLE_OK) {
+      r.state = HttpState::Finished;
+      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+      return;
+    }
+    // A failed transfer hands on nothing of a partial answer.
+    r.body.clear();
+    r.status = 0;
+    r.statusText.clear();
+    r.headers.clear();
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      r.state = HttpState::Error;
+      r.failure = HttpFailure::TooLarge;
+      r.error = "answer larger than " + std::to_string(t.maxBytes) + " bytes, cut off";
+      return;
+    }
+    r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+    MapFailure(t, code, r);
+  }
+
+  // ---- setting up a transfer, one concern each ----
+
+  // Where and how it connects: only http(s), no redirects, the peer's certificate and name
+  // verified, and the time and size limits of the call.
+  static void SetConnection(CURL* e, const HttpCall& call, bool plainHttp) {
+    curl_easy_setopt(e, CURLOPT_URL, call.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Gemfall");
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(call.maxResponseBytes));
+    // Plain http only ever goes to this machine; never hand it to a proxy from the environment.
+    if (plainHttp) curl_easy_setopt(e, CURLOPT_PROXY, "");
+    if (call.timeoutSeconds > 0)
+      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(call.timeoutSeconds * 1000));
+    if (call.connectTimeoutSeconds > 0)
+      curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(call.connectTimeoutSeconds * 1000));
+  }
+
+  // Where the answer goes: the capped body and header readers above, and the error text.
+  static void SetAnswerReaders(CURL* e, Transfer& t) {
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  }
+
+  // The call's headers (already checked), then the body's type unless the call named one.
+  static void SetHeaders(CURL* e, Transfer& t, const HttpCall& call) {
+    for (const auto& [k, v] : call.headers) t.headerList = curl_slist_append(t.headerList, (k + ": " + v).c_str());
+    // No "Expect: 100-continue" round trip for larger bodies.
+    t.headerList = curl_slist_append(t.headerList, "Expect:");
+    if (call.method == HttpMethod::Post && !NamesContentType(call)) {
+      if (call.bodyKind == HttpCall::BodyKind::Form)
+        t.headerList = curl_slist_append(t.headerList, "Content-Type: application/x-www-form-urlencoded");
+      else if (call.bodyKind == HttpCall::BodyKind::Raw)
+        t.headerList = curl_slist_append(t.headerList, ("Content-Type: " + RawContentType(call)).c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+  }
+
+  static void SetPostFields(CURL* e, Transfer& t) {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data());
+  }
+
+  static void SetFormBody(CURL* e, Transfer& t, const HttpCall& call) {
+    for (const auto& f : call.fields) {
+      if (!t.postBody.empty()) t.postBody += '&';
+      char* k = curl_easy_escape(e, f.name.data(), static_cast<int>(f.name.size()));
+      char* v = curl_easy_escape(e, f.value.data(), static_cast<int>(f.value.size()));
+      t.postBody += k ? k : "";
+      t.postBody += '=';
+      t.postBody += v ? v : "";
+      curl_free(k);
+      curl_free(v);
+    }
+    SetPostFields(e, t);
+  }
+
+  static void SetMultipartBody(CURL* e, Transfer& t, const HttpCall& call) {
+    t.mime = curl_mime_init(e);
+    for (const auto& f : call.fields) {
+      curl_mimepart* p = curl_mime_addpart(t.mime);
+      curl_mime_name(p, f.name.c_str());
+      curl_mime_data(p, f.value.data(), f.value.size());
+      if (!f.fileName.empty()) {
+        curl_mime_filename(p, f.fileName.c_str());
+        curl_mime_type(p, f.contentType.empty() ? "application/octet-stream" : f.contentType.c_str());
+      }
+    }
+    curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+  }
+
+  static void SetBody(CURL* e, Transfer& t, HttpCall& call) {
+    if (call.method != HttpMethod::Post) {
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      return;
+    }
+    switch (call.bodyKind) {
+      case HttpCall::BodyKind::None:
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
+        break;
+      case HttpCall::BodyKind::Form: SetFormBody(e, t, call); break;
+      case HttpCall::BodyKind::Multipart: SetMultipartBody(e, t, call); break;
+      case HttpCall::BodyKind::Raw:
+        t.postBody = std::move(call.body);
+        SetPostFields(e, t);
+        break;
+    }
+  }
+
+  // Hands the transfer to curl and starts connecting now rather than a frame later.
+  HttpRequestId Queue(std::unique_ptr<Transfer> t) {
+    const HttpRequestId id = t->id;
+    t->result.state = HttpState::Queued;
+    if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+      Refuse(std::move(t), "could not queue the request");
+      return id;
+    }
+    t->inMulti = true;
+    active.emplace(id, std::move(t));
+    Drive();
+    return id;
   }
 };
 
@@ -347,137 +492,23 @@ HttpRequestId HttpClient::Send(HttpCall call, HttpCallback onDone) {
   t->result.id = t->id;
   t->maxBytes = call.maxResponseBytes;
   t->started = std::chrono::steady_clock::now();
-  HttpRequestId id = t->id;
+  const HttpRequestId id = t->id;
 
   UrlParts parts;
-  std::string error;
-  if (!ParseUrl(call.url, parts, error)) {
-    impl_->Refuse(std::move(t), error);
+  if (std::string why = RefusalOf(call, parts); !why.empty()) {
+    impl_->Refuse(std::move(t), std::move(why));
     return id;
   }
-  if (parts.scheme == "http") {
-    if (!IsLoopbackHost(parts.host)) {
-      impl_->Refuse(std::move(t), "plain http is allowed only to loopback addresses, not to " + parts.host +
-                                      "; use https");
-      return id;
-    }
-  } else if (parts.scheme != "https") {
-    impl_->Refuse(std::move(t), "unsupported scheme " + parts.scheme);
-    return id;
-  }
-  for (const auto& [k, v] : call.headers) {
-    if (k.empty() || HasLineBreak(k) || HasLineBreak(v) || k.find(':') != std::string::npos) {
-      impl_->Refuse(std::move(t), "bad header name or value");
-      return id;
-    }
-  }
-
-  CURL* e = curl_easy_init();
-  if (!e) {
+  t->easy = curl_easy_init();
+  if (!t->easy) {
     impl_->Refuse(std::move(t), "curl_easy_init failed");
     return id;
   }
-  t->easy = e;
-  curl_easy_setopt(e, CURLOPT_URL, call.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "Gemfall");
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(call.maxResponseBytes));
-  // Plain http only ever goes to this machine; never hand it to a proxy from the environment.
-  if (parts.scheme == "http") curl_easy_setopt(e, CURLOPT_PROXY, "");
-  if (call.timeoutSeconds > 0)
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(call.timeoutSeconds * 1000));
-  if (call.connectTimeoutSeconds > 0)
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(call.connectTimeoutSeconds * 1000));
-
-  bool hasContentType = false;
-  for (const auto& [k, v] : call.headers) {
-    if (EqualsNoCase(k, "Content-Type")) hasContentType = true;
-    std::string line = k + ": " + v;
-    t->headerList = curl_slist_append(t->headerList, line.c_str());
-  }
-  // No "Expect: 100-continue" round trip for larger bodies.
-  t->headerList = curl_slist_append(t->headerList, "Expect:");
-
-  if (call.method == HttpMethod::Post) {
-    switch (call.bodyKind) {
-      case HttpCall::BodyKind::None:
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
-        break;
-      case HttpCall::BodyKind::Form: {
-        for (const auto& f : call.fields) {
-          if (!t->postBody.empty()) t->postBody += '&';
-          char* k = curl_easy_escape(e, f.name.data(), static_cast<int>(f.name.size()));
-          char* v = curl_easy_escape(e, f.value.data(), static_cast<int>(f.value.size()));
-          t->postBody += k ? k : "";
-          t->postBody += '=';
-          t->postBody += v ? v : "";
-          curl_free(k);
-          curl_free(v);
-        }
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.c_str());
-        if (!hasContentType)
-          t->headerList = curl_slist_append(t->headerList, "Content-Type: application/x-www-form-urlencoded");
-        break;
-      }
-      case HttpCall::BodyKind::Multipart: {
-        t->mime = curl_mime_init(e);
-        for (const auto& f : call.fields) {
-          curl_mimepart* p = curl_mime_addpart(t->mime);
-          curl_mime_name(p, f.name.c_str());
-          curl_mime_data(p, f.value.data(), f.value.size());
-          if (!f.fileName.empty()) {
-            curl_mime_filename(p, f.fileName.c_str());
-            curl_mime_type(p, f.contentType.empty() ? "application/octet-stream" : f.contentType.c_str());
-          }
-        }
-        curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
-        break;
-      }
-      case HttpCall::BodyKind::Raw: {
-        t->postBody = std::move(call.body);
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
-        if (!hasContentType) {
-          std::string line = "Content-Type: " +
-                             (call.contentType.empty() ? std::string("application/octet-stream") : call.contentType);
-          if (HasLineBreak(call.contentType)) {
-            impl_->Refuse(std::move(t), "bad content type");
-            return id;
-          }
-          t->headerList = curl_slist_append(t->headerList, line.c_str());
-        }
-        break;
-      }
-    }
-  } else {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  }
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
-
-  t->result.state = HttpState::Queued;
-  if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
-    impl_->Refuse(std::move(t), "could not queue the request");
-    return id;
-  }
-  t->inMulti = true;
-  impl_->active.emplace(id, std::move(t));
-  impl_->Drive();  // start connecting now rather than a frame later
-  return id;
+  Impl::SetConnection(t->easy, call, parts.scheme == "http");
+  Impl::SetAnswerReaders(t->easy, *t);
+  Impl::SetHeaders(t->easy, *t, call);
+  Impl::SetBody(t->easy, *t, call);
+  return impl_->Queue(std::move(t));
 }
 
 bool HttpClient::Cancel(HttpRequestId id) {

@@ -128,14 +128,6 @@ void DesktopMobileServices::StartBreak(bool rewarded) {
   }
 }
 
-// ---- store ----
-
-void DesktopMobileServices::InitializePurchasing(const std::vector<StoreProduct>& products) { products_ = products; }
-
-std::string DesktopMobileServices::GetLocalizedPrice(const std::string& productId) {
-  return PriceIn(products_, productId);
-}
-
 // ---- game services ----
 
 void DesktopMobileServices::InitializeGameServices(const std::vector<std::string>& leaderboards) {
@@ -189,8 +181,6 @@ std::vector<std::string> DesktopMobileServices::Categories() {
 void DesktopMobileServices::SetCategories(const std::vector<std::string>& c) {
   PlayerPrefs::SetString(kCategoriesKey, nlohmann::json(c).dump());
 }
-
-void DesktopMobileServices::InitializeNotifications() { notifications_ = true; }
 
 void DesktopMobileServices::ScheduleNotification(const Notification& n) {
   if (n.category.empty()) return;

@@ -12,7 +12,7 @@
 
 namespace gf::services {
 
-class DesktopMobileServices : public MobileServices {
+class DesktopMobileServices : public KeptStateServices {
  public:
   // Seconds from a load request until the next rewarded advertisement is ready.
   static constexpr double kLoadSeconds = 1.0;
@@ -39,12 +39,9 @@ class DesktopMobileServices : public MobileServices {
   DesktopMobileServices();
   ~DesktopMobileServices() override;
 
-  bool IsRuntimeInitialized() const override { return runtime_; }
   void InitializeRuntime() override;
   void Pump(double realSeconds) override;
 
-  void RemoveBannerAndInterstitialAds() override { adsRemoved_ = true; }
-  bool IsAdRemoved() const override { return adsRemoved_; }
   void ShowBannerAd() override;
   bool IsBannerShown() const override { return false; }
   void LoadInterstitialAd() override;
@@ -53,20 +50,13 @@ class DesktopMobileServices : public MobileServices {
   void LoadRewardedVideo() override;
   bool IsRewardedVideoReady() override { return rewardedReady_ && !showing_; }
   void ShowRewardedVideo() override;
-  bool IsShowingAd() const override { return showing_; }
 
-  void InitializePurchasing(const std::vector<StoreProduct>& products) override;
-  bool IsPurchasingInitialized() const override { return !products_.empty(); }
-  std::string GetLocalizedPrice(const std::string& productId) override;
-
-  bool IsGameServicesInitialized() const override { return gameServices_; }
   void InitializeGameServices(const std::vector<std::string>& leaderboards) override;
   void ReportScore(int64_t score, const std::string& leaderboard) override;
   void ShowLeaderboardUI() override;
   void ShowAchievementsUI() override;
   std::vector<BoardStanding> Standings() override;
 
-  void InitializeNotifications() override;
   void ScheduleNotification(const Notification& n) override;
   std::vector<Notification> PendingNotifications() override;
   // Shows every stored notification that is due and moves it to its next showing (or drops
@@ -98,15 +88,12 @@ class DesktopMobileServices : public MobileServices {
   std::vector<std::string> Categories();
   void SetCategories(const std::vector<std::string>& c);
 
-  bool runtime_ = false, runtimePending_ = false;
-  bool adsRemoved_ = false;
-  bool rewardedReady_ = false, showing_ = false;
+  bool runtimePending_ = false;
+  bool rewardedReady_ = false;
   double loadAt_ = -1;  // real clock when the loading advertisement is ready; -1 none
   double lastReal_ = 0;
   double nextDueCheck_ = 0;
-  bool gameServices_ = false, notifications_ = false;
   std::vector<std::string> boards_;
-  std::vector<StoreProduct> products_;
   std::vector<std::string> shown_;
   bool notifyInit_ = false;
 };

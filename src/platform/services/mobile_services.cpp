@@ -65,7 +65,7 @@ void NullMobileServices::FinishInterstitial() {
 
 void NullMobileServices::InitializePurchasing(const std::vector<StoreProduct>& products) {
   if (failPurchasingInit) throw std::runtime_error("store purchasing is not available");
-  products_ = products;
+  KeptStateServices::InitializePurchasing(products);
 }
 
 std::string MobileServices::PriceIn(const std::vector<StoreProduct>& products, const std::string& productId) {
@@ -73,8 +73,6 @@ std::string MobileServices::PriceIn(const std::vector<StoreProduct>& products, c
     if (p.productId == productId) return p.priceText;
   return "";
 }
-
-std::string NullMobileServices::GetLocalizedPrice(const std::string& productId) { return PriceIn(products_, productId); }
 
 void NullMobileServices::InitializeGameServices(const std::vector<std::string>& leaderboards) {
   gameServices_ = true;

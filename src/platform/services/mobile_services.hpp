@@ -142,9 +142,32 @@ class MobileServices {
   static std::string PriceIn(const std::vector<StoreProduct>& products, const std::string& productId);
 };
 
+// What the layers of this program keep alike: whether the runtime is up, advertisements are
+// off or one is on screen, the game services and notifications are set up, and the store's
+// configured products.
+class KeptStateServices : public MobileServices {
+ public:
+  bool IsRuntimeInitialized() const override { return runtime_; }
+  void RemoveBannerAndInterstitialAds() override { adsRemoved_ = true; }
+  bool IsAdRemoved() const override { return adsRemoved_; }
+  bool IsShowingAd() const override { return showing_; }
+
+  void InitializePurchasing(const std::vector<StoreProduct>& products) override { products_ = products; }
+  bool IsPurchasingInitialized() const override { return !products_.empty(); }
+  std::string GetLocalizedPrice(const std::string& productId) override { return PriceIn(products_, productId); }
+
+  bool IsGameServicesInitialized() const override { return gameServices_; }
+  void InitializeNotifications() override { notifications_ = true; }
+
+ protected:
+  bool runtime_ = false, adsRemoved_ = false, showing_ = false;
+  bool gameServices_ = false, notifications_ = false;
+  std::vector<StoreProduct> products_;
+};
+
 // A layer that keeps everything in memory and does what it is told at once: unit tests, and
 // the layer a run has before another is installed. Tests drive its advertisements by hand.
-class NullMobileServices : public MobileServices {
+class NullMobileServices : public KeptStateServices {
  public:
   bool rewardedReady = true;
   bool interstitialReady = true;
@@ -161,12 +184,9 @@ class NullMobileServices : public MobileServices {
   void FinishRewarded(bool completed);
   void FinishInterstitial();
 
-  bool IsRuntimeInitialized() const override { return runtime_; }
   void InitializeRuntime() override;
   void Pump(double) override {}
 
-  void RemoveBannerAndInterstitialAds() override { adsRemoved_ = true; }
-  bool IsAdRemoved() const override { return adsRemoved_; }
   void ShowBannerAd() override;
   bool IsBannerShown() const override { return banner_; }
   void LoadInterstitialAd() override {}
@@ -175,20 +195,16 @@ class NullMobileServices : public MobileServices {
   void LoadRewardedVideo() override { rewardedReady = true; }
   bool IsRewardedVideoReady() override { return rewardedReady && !showing_; }
   void ShowRewardedVideo() override;
-  bool IsShowingAd() const override { return showing_; }
 
+  // Throws while failPurchasingInit is set.
   void InitializePurchasing(const std::vector<StoreProduct>& products) override;
-  bool IsPurchasingInitialized() const override { return !products_.empty(); }
-  std::string GetLocalizedPrice(const std::string& productId) override;
 
-  bool IsGameServicesInitialized() const override { return gameServices_; }
   void InitializeGameServices(const std::vector<std::string>& leaderboards) override;
   void ReportScore(int64_t score, const std::string& leaderboard) override;
   void ShowLeaderboardUI() override { ++leaderboardUIShown; }
   void ShowAchievementsUI() override { ++achievementsUIShown; }
   std::vector<BoardStanding> Standings() override { return boards_; }
 
-  void InitializeNotifications() override { notifications_ = true; }
   void ScheduleNotification(const Notification& n) override;
   std::vector<Notification> PendingNotifications() override { return pending_; }
 
@@ -199,10 +215,8 @@ class NullMobileServices : public MobileServices {
   bool ShareImage(const std::string& imagePath, const std::string& message, const std::string& subject) override;
 
  private:
-  bool runtime_ = false, adsRemoved_ = false, banner_ = false, showing_ = false;
-  bool gameServices_ = false, notifications_ = false;
+  bool banner_ = false;
   int showingKind_ = 0;  // 1 rewarded, 2 interstitial
-  std::vector<StoreProduct> products_;
   std::vector<BoardStanding> boards_;
   std::vector<Notification> pending_;
 };

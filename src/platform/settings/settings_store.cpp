@@ -313,6 +313,19 @@ bool SettingsStore::Has(const std::string& key) {
   return sqlite3_step(get_) == SQLITE_ROW;
 }
 
+bool SettingsStore::ReadAll(const std::function<void(std::string key, Entry entry)>& row) {
+  if (!db_) return false;
+  std::string why;
+  return Query(db_, "SELECT key, kind, value FROM prefs", why, [&](sqlite3_stmt* st) {
+    Entry e;
+    e.kind = sqlite3_column_int(st, 1);
+    if (e.kind == int(Kind::Int)) e.i = sqlite3_column_int64(st, 2);
+    else if (e.kind == int(Kind::Float)) e.f = sqlite3_column_double(st, 2);
+    else if (e.kind == int(Kind::String)) e.s = Text(st, 2);
+    row(Text(st, 0), std::move(e));
+  });
+}
+
 bool SettingsStore::Put(const std::string& key, Kind kind, const std::function<void(sqlite3_stmt*)>& bindValue) {
   if (!put_) return false;
   sqlite3_bind_text(put_, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);

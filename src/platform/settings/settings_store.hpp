@@ -1,5 +1,6 @@
 // One SQLite file of typed settings: the durable store behind PlayerPrefs.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,15 @@ namespace gf {
 class SettingsStore {
  public:
   enum class Kind { Int = 0, Float = 1, String = 2 };
+  // One stored row as read: kind is the stored kind code (0 to 2 for ours, anything else for a
+  // row no build of ours wrote); i, f or s holds the value of its kind.
+  struct Entry {
+    int kind = -1;
+    int64_t i = 0;
+    double f = 0;
+    std::string s;
+    bool operator==(const Entry&) const = default;
+  };
   using LogSink = std::function<void(int level, std::string_view text)>;
 
   SettingsStore() = default;
@@ -43,6 +53,8 @@ class SettingsStore {
   bool Has(const std::string& key);
   // The kind a key is stored with, or nothing when absent.
   std::optional<Kind> KindOf(const std::string& key);
+  // Every row, in no particular order; false when the table cannot be read to its end.
+  bool ReadAll(const std::function<void(std::string key, Entry entry)>& row);
 
   // True once the write is committed to disk.
   bool SetInt(const std::string& key, int value);
