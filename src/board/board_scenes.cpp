@@ -44,7 +44,7 @@ gf::PrefabRef JewelMark(const std::string& name, const std::string& picture,
   return gf::MakePrefab(name, [name, picture, clip](gf::GameObject* o) {
     o->name = name;
     boardview::AddPicture(o, picture);
-    if (BoardSprite* sprite = boardview::SpriteOf(o)) sprite->clipToBoard = true;
+    boardview::SpriteOf(o)->clipToBoard = true;
     if (clip) boardview::AddClip(o, clip());
   });
 }
@@ -55,7 +55,7 @@ gf::PrefabRef Overlay(const std::string& name, const std::string& picture, float
   return gf::MakePrefab(name, [name, picture, alpha](gf::GameObject* o) {
     o->name = name;
     boardview::AddPicture(o, picture);
-    if (BoardSprite* sprite = boardview::SpriteOf(o)) sprite->color.a = alpha;
+    boardview::SpriteOf(o)->color.a = alpha;
     gf::GameObject* b = gf::GameObject::Create("Break", o);
     b->AddComponent<BoardPicture>()->picture = picture + "_Break";
     const auto frames = boardart::BreakFrames(picture);
@@ -63,7 +63,7 @@ gf::PrefabRef Overlay(const std::string& name, const std::string& picture, float
       boardview::AddArt(gf::GameObject::Create("Frame" + std::to_string(i + 1), b), frames[i], kEffectOrder);
     boardview::AddClip(b, boardclips::OverlayBreak());
     b->SetActive(false);
-    if (BoardSprite* sprite = boardview::SpriteOf(o)) sprite->hideWhileActive = b;
+    boardview::SpriteOf(o)->hideWhileActive = b;
   });
 }
 
@@ -72,11 +72,11 @@ gf::PrefabRef StarOverlay() {
   return gf::MakePrefab("StarWinA", [](gf::GameObject* o) {
     o->name = "StarWinA";
     boardview::AddPicture(o, "star_overlay");
-    if (BoardSprite* sprite = boardview::SpriteOf(o)) sprite->clipToBoard = true;
+    boardview::SpriteOf(o)->clipToBoard = true;
     gf::GameObject* a = gf::GameObject::Create("Anim", o);
     a->localPosition = {0, 0, 0.02f};  // the sparkle turns behind the star
     boardview::AddPicture(a, "star_overlay_Anim");
-    if (BoardSprite* sprite = boardview::SpriteOf(a)) sprite->clipToBoard = true;
+    boardview::SpriteOf(a)->clipToBoard = true;
     boardview::AddClip(a, boardclips::Spin(3.f));
     a->SetActive(false);
   });
@@ -88,7 +88,6 @@ gf::PrefabRef ScorePopup() {
     o->name = "Number";
     auto* pic = o->AddComponent<BoardPicture>();
     pic->picture = "score0";
-    if (!boardview::Drawn()) return;
     gf::GameObject* p = gf::GameObject::Create("Pic", o);
     auto* sprite = p->AddComponent<BoardSprite>();
     sprite->source = pic;
@@ -132,7 +131,7 @@ void BuildBoard() {
   gf::GameObject* bg = gf::GameObject::Create("Background");
   bg->localPosition = {0, 0, 5};
   auto* bgPic = boardview::AddPicture(bg, "", kBackgroundOrder);
-  if (BoardSprite* sprite = boardview::SpriteOf(bg)) sprite->fillCamera = true;
+  boardview::SpriteOf(bg)->fillCamera = true;
 
   std::vector<std::string> cellsprite = {"cell_classic"};
   for (int i = 1; i <= 9; ++i) cellsprite.push_back("cell" + std::to_string(i));
@@ -204,7 +203,7 @@ void BuildBoard() {
   boardview::AddPicture(ribbon, "level_ribbon", kBannerOrder);
   boardview::AddClip(ribbon, boardclips::LevelDigit());
   ribbon->SetActive(false);
-  if (boardview::Drawn()) banner->AddComponent<LevelBannerView>()->ribbon = ribbon;
+  banner->AddComponent<LevelBannerView>()->ribbon = ribbon;
   gf::GameObject* loader = gf::GameObject::Create("MapLoader");
   auto* ml = loader->AddComponent<MapLoader>();
   ml->numberBanner = Picture("BannerDigit", "num0", boardclips::LevelDigit, kBannerOrder);

@@ -9,7 +9,6 @@
 #include "board/board_picture.hpp"
 #include "board/board_types.hpp"
 #include "board/jewel_spawn.hpp"
-#include "engine/render/display.hpp"
 #include "engine/tween.hpp"
 
 void BoardSprite::Sync() {
@@ -41,7 +40,15 @@ void BoardSprite::Draw(gf::Painter& painter) {
     gf::SpriteRenderer::Draw(painter);
     return;
   }
-  const float top = JewelSpawn::Instance->gameObject()->TransformPoint({0, board::kRows - 0.5f, 0}).y;
+  // The board's top edge, worked out once a frame for all the jewels cut off at it.
+  static uint64_t topPass = 0;
+  static const JewelSpawn* topOf = nullptr;
+  static float top = 0;
+  if (topPass != painter.pass() || topOf != JewelSpawn::Instance) {
+    topPass = painter.pass();
+    topOf = JewelSpawn::Instance;
+    top = JewelSpawn::Instance->gameObject()->TransformPoint({0, board::kRows - 0.5f, 0}).y;
+  }
   constexpr float kFar = 1000.f;
   painter.PushClip({-kFar, -kFar, 2 * kFar, top + kFar});
   gf::SpriteRenderer::Draw(painter);
@@ -50,23 +57,17 @@ void BoardSprite::Draw(gf::Painter& painter) {
 
 namespace boardview {
 
-bool Drawn() {
-  gf::Display* d = gf::Display::current();
-  return d && d->video() && d->video()->renderer();
-}
-
 BoardSprite* SpriteOf(gf::GameObject* o) { return o->GetComponent<BoardSprite>(); }
 
 BoardPicture* AddPicture(gf::GameObject* o, const std::string& name, int sortingOrder) {
   auto* pic = o->GetComponent<BoardPicture>();
   if (!pic) pic = o->AddComponent<BoardPicture>();
   pic->picture = name;
-  if (Drawn() && !o->GetComponent<BoardSprite>()) o->AddComponent<BoardSprite>()->sortingOrder = sortingOrder;
+  if (!o->GetComponent<BoardSprite>()) o->AddComponent<BoardSprite>()->sortingOrder = sortingOrder;
   return pic;
 }
 
 gf::SpriteRenderer* AddArt(gf::GameObject* o, std::string_view name, int sortingOrder) {
-  if (!Drawn()) return nullptr;
   auto* s = o->AddComponent<gf::SpriteRenderer>();
   if (const BoardArtEntry* e = boardart::Find(name)) {
     s->sprite = std::string(e->path);
@@ -79,7 +80,6 @@ gf::SpriteRenderer* AddArt(gf::GameObject* o, std::string_view name, int sorting
 }
 
 gf::Animator* AddClip(gf::GameObject* o, gf::AnimationClip clip) {
-  if (!Drawn()) return nullptr;
   auto* a = o->GetComponent<gf::Animator>();
   if (!a) a = o->AddComponent<gf::Animator>();
   a->AddState(std::move(clip));
@@ -89,13 +89,11 @@ gf::Animator* AddClip(gf::GameObject* o, gf::AnimationClip clip) {
 }
 
 void DressJewel(gf::GameObject* render) {
-  if (!Drawn()) return;
   if (!render->GetComponent<BoardSprite>()) render->AddComponent<BoardSprite>()->clipToBoard = true;
   render->AddComponent<JewelAnimator>();
 }
 
 void DressCell(gf::GameObject* cell) {
-  if (!Drawn()) return;
   if (!cell->GetComponent<BoardSprite>()) cell->AddComponent<CellSprite>();
 }
 

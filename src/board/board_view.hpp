@@ -33,16 +33,13 @@ class BoardSprite : public gf::SpriteRenderer {
 };
 
 namespace boardview {
-// Whether anything draws: a display with a renderer is open. Headless, the board gets no
-// sprites, animators or views at all, so bots and tests pay nothing for the pictures.
-bool Drawn();
-// The sprite drawing o's picture, or nothing when headless.
+// The sprite drawing o's picture.
 BoardSprite* SpriteOf(gf::GameObject* o);
-// A BoardPicture, with a BoardSprite drawing it when anything draws.
+// A BoardPicture, with a BoardSprite drawing it.
 BoardPicture* AddPicture(gf::GameObject* o, const std::string& name, int sortingOrder = 0);
-// A plain sprite of a table picture (break frames, ghosts, glows); nothing when headless.
+// A plain sprite of a table picture (break frames, ghosts, glows).
 gf::SpriteRenderer* AddArt(gf::GameObject* o, std::string_view name, int sortingOrder = 0);
-// The Animator of o with the one clip given, played whenever o is shown; nothing when headless.
+// The Animator of o with the one clip given, played whenever o is shown.
 gf::Animator* AddClip(gf::GameObject* o, gf::AnimationClip clip);
 // The jewel's "Render" child: its sprite and the animator its "state" drives.
 void DressJewel(gf::GameObject* render);

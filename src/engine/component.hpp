@@ -8,6 +8,7 @@
 namespace gf {
 
 class GameObject;
+class Renderable;
 
 // Shared by an object or component and every weak reference to it, so references can tell it is gone.
 struct LifeToken {
@@ -42,6 +43,9 @@ class Component {
   int runningCoroutines() const;
 
   std::shared_ptr<LifeToken> life() const { return life_; }
+  bool alive() const { return life_->alive; }
+  // What draws answers for itself: the frame's drawing pass asks every component every frame.
+  virtual Renderable* AsRenderable() { return nullptr; }
 
  protected:
   Component() = default;

@@ -43,6 +43,26 @@ Vec3 GameObject::TransformPoint(Vec3 local) const {
   return position() + RotateZ({local.x * s.x, local.y * s.y, local.z * s.z}, rotationZ());
 }
 
+GameObject::Pose GameObject::worldPose() const {
+  // Down from the root, in the order position(), lossyScale() and rotationZ() compose.
+  const GameObject* chain[32];
+  int n = 0;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (n == 32) return {position(), lossyScale(), rotationZ()};  // deeper than any scene goes
+    chain[n++] = o;
+  }
+  const GameObject* root = chain[--n];
+  Pose p{root->localPosition, root->localScale, root->localRotationZ};
+  while (n-- > 0) {
+    const GameObject* o = chain[n];
+    const Vec3& l = o->localPosition;
+    p.position = p.position + RotateZ({l.x * p.scale.x, l.y * p.scale.y, l.z * p.scale.z}, p.rotationZ);
+    p.scale = {p.scale.x * o->localScale.x, p.scale.y * o->localScale.y, p.scale.z * o->localScale.z};
+    p.rotationZ = p.rotationZ + o->localRotationZ;
+  }
+  return p;
+}
+
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
   Vec3 d = RotateZ(world - position(), -rotationZ());
   Vec3 s = lossyScale();

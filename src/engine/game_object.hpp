@@ -29,6 +29,14 @@ class GameObject {
   void SetPosition(Vec3 world);
   Vec3 lossyScale() const;
   float rotationZ() const;
+  // World position, scale and turn in one walk up the parent chain (each of the three alone
+  // walks it again for every ancestor); the same values, bit for bit.
+  struct Pose {
+    Vec3 position;
+    Vec3 scale;
+    float rotationZ = 0;
+  };
+  Pose worldPose() const;
   // World point of a local point of this object.
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;

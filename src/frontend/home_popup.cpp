@@ -4,7 +4,6 @@
 
 #include "board/map_loader.hpp"
 #include "engine/animator.hpp"
-#include "engine/render/display.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/all_services_controls.hpp"
 #include "frontend/home_scene.hpp"
@@ -46,16 +45,6 @@ void HomePopup::Start() {
   if (_coinTxtShop) _coinTxtShop->text = FormatN0(Gems());
   StartCoroutine(DecoLater());
   FixHomeScreensize();
-  // The share button saves the frame on screen: a window keeps its frames while home is shown.
-  if (gf::Display* d = gf::Display::current(); d && d->video() && !d->video()->keepFrames()) {
-    d->video()->SetKeepFrames(true);
-    keptFrames_ = true;
-  }
-}
-
-void HomePopup::OnDestroy() {
-  if (keptFrames_)
-    if (gf::Display* d = gf::Display::current(); d && d->video()) d->video()->SetKeepFrames(false);
 }
 
 gf::Routine HomePopup::DecoLater() {

@@ -52,7 +52,6 @@ class HomePopup : public gf::Component {
   static HomePopup* Live();
 
   void Start() override;
-  void OnDestroy() override;
 
   void ClickedShop();
   void ClickedCloseShop();
@@ -94,7 +93,6 @@ class HomePopup : public gf::Component {
   gf::Routine OpenShopLater();
   gf::Routine AfterReal(std::string link);
   gf::Routine DecoLater();
-  bool keptFrames_ = false;  // this panel asked the window to keep frames for the share button
 };
 
 // Animation-event handlers of the home and play panels.

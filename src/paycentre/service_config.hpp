@@ -16,6 +16,8 @@ struct ServerSettings {
   std::string buildCode;
   bool isPayCenter = true;
   std::string serverEmail;
+
+  bool operator==(const ServerSettings&) const = default;
 };
 
 struct ServiceConfig : ServerSettings {

@@ -291,20 +291,31 @@ TEST_F(BoardViewTest, AJewelIsOnlyDrawnOnceItComesBelowTheBoardsTopEdge) {
   std::filesystem::remove(png);
 }
 
-TEST_F(BoardTest, HeadlessTheBoardCarriesNothingForDrawing) {
+// Headless, the board is dressed as it is in a window, and its frames are drawn into nothing.
+TEST_F(BoardTest, HeadlessTheBoardIsDressedAndDrawnIntoNothing) {
+  gf::Display display;
+  ASSERT_TRUE(display.Open(gf::video::VideoKind::Null, {}));
   gf::Resources::SetAssetsRoot(KnownBoardAssets());
   gf::World::Get().Clear();
   MapLoader::MapPlayer.Level = 30;
   MapLoader::MapPlayer.Name = "1-30";
   BuildBoard();
   Run(5);  // the first jewels are in
-  ASSERT_NE(JewelSpawn::At(3, 3), nullptr);
-  int drawing = 0;
-  for (const auto& o : gf::World::Get().objects())
-    drawing += (o->GetComponent<gf::Renderable>() != nullptr) + (o->GetComponent<gf::Animator>() != nullptr);
-  EXPECT_EQ(drawing, 0);
-  // The pictures are still named, for whatever draws later.
-  EXPECT_EQ(JewelSpawn::At(3, 3)->picture->picture, "jewel" + std::to_string(JewelSpawn::At(3, 3)->type));
+  auto* j = JewelSpawn::At(3, 3);
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->picture->picture, "jewel" + std::to_string(j->type));
+  ASSERT_NE(j->render, nullptr);
+  EXPECT_NE(j->render->GetComponent<BoardSprite>(), nullptr);
+  EXPECT_NE(j->render->GetComponent<JewelAnimator>(), nullptr);
+  // Every jewel and cell on the board reaches the renderer (frames are drawn one in a few).
+  int most = 0;
+  for (int i = 0; i < 8; ++i) {
+    Frame();
+    most = std::max(most, display.video()->renderer()->lastFrameStats().draws);
+  }
+  EXPECT_GT(most, board::kRows * board::kCols);
+  EXPECT_FALSE(display.SaveScreenshot((std::filesystem::temp_directory_path() / "gemfall_never.png").string()));
+  display.Close();
 }
 
 // The star show is timing and sounds: it runs headless like the rest of the rules.

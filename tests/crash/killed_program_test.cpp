@@ -75,7 +75,9 @@ class KilledProgram : public ::testing::Test {
     std::ifstream in(opened());
     for (std::string url; std::getline(in, url);) {
       const std::string order = url.substr(url.rfind('/') + 1);
-      if (paid_.insert(order).second) ASSERT_TRUE(sandbox_->Pay(order)) << url;
+      if (paid_.insert(order).second) {
+        ASSERT_TRUE(sandbox_->Pay(order)) << url;
+      }
     }
   }
 

@@ -67,6 +67,30 @@ TEST_F(HttpManagerTest, CommitFailingWith500IsTriedFiveTimesAndAnsweredOnce) {
   EXPECT_EQ(codes, std::vector<int>{HttpRespCode::HttpClientError});
   EXPECT_EQ(server.Hits("/api/charge/webview/commit"), 5u);
   EXPECT_EQ(games->attemptsSent, 5);
+  // Every attempt is signed again, and with the first attempt's timestamp it signs the same.
+  const auto reqs = server.Requests("/api/charge/webview/commit");
+  for (const auto& req : reqs) {
+    EXPECT_EQ(req.get_param_value("timestamp"), reqs[0].get_param_value("timestamp"));
+    EXPECT_EQ(req.get_param_value("signature"), reqs[0].get_param_value("signature"));
+  }
+  const std::string input = "order_id=o&timestamp=" + reqs[0].get_param_value("timestamp") + kSignKey;
+  EXPECT_EQ(reqs[0].get_param_value("signature"), gf::codec::Sha1Hex(input));
+}
+
+TEST_F(HttpManagerTest, ATaskTurnedOffWhileInFlightIsNotTriedAgain) {
+  server.On("/api/charge/create/", Answer{500, "boom"});
+  auto r = std::make_shared<ChargeCreateRequest>("", "paypal", 1, nullptr);
+  r->repeat = 3;
+  r->repeatSpace = 0;
+  r->OnResult = [&](const Response& resp) {
+    codes.push_back(resp.code);
+    r->doWithNoToken = false;  // the caller gives up after the first failure
+  };
+  r->Post();
+  ASSERT_TRUE(RunFramesUntil([&] { return !codes.empty() && HttpManager::uniqueAPIs.empty(); }));
+  RunFramesFor(0.3);
+  EXPECT_EQ(codes, std::vector<int>{HttpRespCode::HttpClientError});
+  EXPECT_EQ(server.Hits("/api/charge/create/"), 1u);
 }
 
 TEST_F(HttpManagerTest, TimeOutsAnswerOncePerAttemptWithoutHoldBack) {

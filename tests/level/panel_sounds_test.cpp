@@ -31,10 +31,6 @@ class PanelSounds : public LevelScene {
     ASSERT_NE(SoundController::Sound, nullptr);
     ASSERT_NE(MusicController::Music, nullptr);
   }
-  void TearDown() override {
-    LevelScene::TearDown();
-    gf::audio::AudioSystem::Install(nullptr);
-  }
   std::vector<std::string> Effects() const {
     std::vector<std::string> out;
     for (const auto& e : audio->effectsPlayed()) out.push_back(e.clip);
@@ -45,6 +41,11 @@ class PanelSounds : public LevelScene {
     Play(mode, 5, 60);
     MusicController::Music->BG_play();
     audio->Forget();
+  }
+
+  void TearDown() override {
+    LevelScene::TearDown();  // the players go with the world
+    gf::audio::AudioSystem::Install(nullptr);
   }
 
   gf::audio::NullAudio* audio = nullptr;

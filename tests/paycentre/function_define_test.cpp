@@ -61,6 +61,10 @@ TEST_F(FunctionDefineTest, ConfigFileMembersAndTrailingSlash) {
   EXPECT_EQ(fd->buildCode, "7");
   EXPECT_FALSE(fd->isPayCenter);
   EXPECT_EQ(fd->serverEmail, "help@x.io");
+  // Written back out, the configuration reads in to the same nine values.
+  auto again = ServiceConfig::Parse(FunctionDefine::Config()->ToJson());
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(static_cast<const ServerSettings&>(*again) == static_cast<const ServerSettings&>(*fd));
 }
 
 TEST_F(FunctionDefineTest, BadConfigsAreRefusedWithoutEchoingValues) {

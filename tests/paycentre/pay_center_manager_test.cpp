@@ -21,6 +21,17 @@ class PayCenterManagerTest : public RequestFixture {
     else r->Post();
   }
 
+  // The server's check, written from the received fields alone.
+  static std::string ServerSignature(const httplib::Request& req) {
+    std::vector<std::string> keys;
+    for (auto& [k, v] : req.params)
+      if (k != "signature") keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    std::string input;
+    for (auto& k : keys) input += gf::codec::Base64Encode(k) + gf::codec::Base64Encode(req.get_param_value(k)) + "&";
+    return gf::codec::Md5Hex(input + kAppSecret);
+  }
+
   std::vector<std::string> answers;
 };
 
@@ -37,18 +48,11 @@ TEST_F(PayCenterManagerTest, LaunchIsSignedAndItsTextHandedBack) {
   EXPECT_EQ(answers, std::vector<std::string>{body});
   EXPECT_EQ(PayCenterResponse::ToObject<LaunchPaypalResponse>(answers[0]).data.order_no, "N1");
 
-  // The server's check, written from the received fields alone.
   const auto req = server.Requests("/api/v1/payments/paypal").at(0);
-  std::vector<std::string> keys;
-  for (auto& [k, v] : req.params)
-    if (k != "signature") keys.push_back(k);
-  std::sort(keys.begin(), keys.end());
-  std::string input;
-  for (auto& k : keys) input += gf::codec::Base64Encode(k) + gf::codec::Base64Encode(req.get_param_value(k)) + "&";
-  EXPECT_EQ(req.get_param_value("signature"), gf::codec::Md5Hex(input + kAppSecret));
+  EXPECT_EQ(req.get_param_value("signature"), ServerSignature(req));
   EXPECT_EQ(req.get_param_value("app_key"), kAppKey);
   EXPECT_EQ(req.get_param_value("app_user_id"), std::to_string(FunctionDefine::Instance->userId));
-  EXPECT_EQ(keys.size(), 8u);
+  EXPECT_EQ(req.params.size(), 9u);
 }
 
 TEST_F(PayCenterManagerTest, ServerErrorIsOneFailedEnvelopeWithoutRetry) {
@@ -80,6 +84,25 @@ TEST_F(PayCenterManagerTest, NoAnswerRetriesOnTheGameClockAndNeverCallsBack) {
   EXPECT_TRUE(answers.empty());
   ASSERT_EQ(sentAt.size(), 5u);
   for (size_t i = 1; i < sentAt.size(); ++i) EXPECT_NEAR(sentAt[i] - sentAt[i - 1], 2.0, 0.1) << i;
+}
+
+TEST_F(PayCenterManagerTest, EveryAttemptIsSignedOverItsOwnFieldsAndKeepsTheNonce) {
+  // The answer comes after the time limit: each attempt reaches the server and counts as unanswered.
+  server.On("/api/v1/payments/paypal", Answer{200, "{}", 1500});
+  auto r = std::make_shared<LaunchPaypalRequest>(nullptr);
+  r->AddParam("currency", "USD");
+  r->repeat = 2;
+  r->repeatSpace = 0;
+  r->timeout = 1;
+  Send(r);
+  ASSERT_TRUE(RunFramesUntil([&] {
+    return server.Hits("/api/v1/payments/paypal") == 2 && PayCenterManager::uniqueAPIs.empty();
+  }));
+  EXPECT_TRUE(answers.empty());
+  const auto reqs = server.Requests("/api/v1/payments/paypal");
+  for (const auto& req : reqs) EXPECT_EQ(req.get_param_value("signature"), ServerSignature(req));
+  EXPECT_EQ(reqs[0].get_param_value("nonce"), reqs[1].get_param_value("nonce"));
+  EXPECT_LE(std::stoll(reqs[0].get_param_value("timestamp")), std::stoll(reqs[1].get_param_value("timestamp")));
 }
 
 TEST_F(PayCenterManagerTest, SecondQueryWhileOneIsInFlightIsDropped) {

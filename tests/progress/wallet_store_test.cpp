@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "progress/data_manager.hpp"
+#include "support/game_state.hpp"
 #include "support/store_fixture.hpp"
 
 using gf::PlayerPrefs;
@@ -21,18 +22,13 @@ class WalletStore : public StoreFixture {
     obj->SetActive(true);
     return dm;
   }
-  // The game closed and started again: the store read back from its file, a new wallet.
+  // The game closed and started again: nothing kept but the store's file, a new wallet.
   DataManager* Restart() {
-    gf::World::Get().Clear();
-    DataManager::Instance = nullptr;
-    PlayerPrefs::Close();
+    gf::test::ResetGameState();
     EXPECT_TRUE(PlayerPrefs::Open((dir / "settings.db").string()));
     return Make(999);
   }
-  void TearDown() override {
-    StoreFixture::TearDown();
-    DataManager::Instance = nullptr;
-  }
+  gf::test::GameStateGuard fresh;
 };
 
 TEST_F(WalletStore, ASingleCreditOrDebitIsStoredOnItsOwn) {

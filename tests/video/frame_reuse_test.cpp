@@ -133,6 +133,37 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
 INSTANTIATE_TEST_SUITE_P(Backends, FrameReuseTest,
                          ::testing::Values(gf::video::VideoKind::Offscreen, gf::video::VideoKind::Window));
 
+// A window keeps no copy of its frames unless asked, and still saves exactly what it shows by
+// drawing the last frame again; a copy kept earlier and then given up is never saved instead.
+TEST_F(VideoTest, AWindowSavesItsLastFrameWithoutKeepingCopies) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  auto run = [&](const std::string& tag, bool keep) {
+    Reset();
+    Open(160, 200, gf::video::VideoKind::Window);
+    Sprite("wide", {0, 0, 1}, {12, 12})->sortingOrder = -10;
+    Sprite("green", {1, 1, 0}, {1.5f, 1.5f})->color.a = 0.7f;
+    auto* red = Sprite("red", {-3, 2, 0}, {1, 1});
+    red->gameObject()->AddComponent<Mover>()->from = 3;  // still at first, then moving
+    display_.video()->SetKeepFrames(true);
+    for (int i = 0; i < 12; ++i) {
+      if (i == 1) display_.video()->SetKeepFrames(keep);
+      gf::World::Get().RunFrame(1.0 / 60);
+      if (!display_.SaveScreenshot((dir_ / (tag + std::to_string(i) + ".png")).string())) return false;
+    }
+    display_.Close();
+    return true;
+  };
+  ASSERT_TRUE(run("kept", true));
+  ASSERT_TRUE(run("redrawn", false));
+  for (int i = 0; i < 12; ++i) {
+    Picture a((dir_ / ("kept" + std::to_string(i) + ".png")).string());
+    Picture b((dir_ / ("redrawn" + std::to_string(i) + ".png")).string());
+    ASSERT_TRUE(SamePixels(a, b)) << "frame " << i;
+  }
+  Picture first((dir_ / "redrawn0.png").string()), last((dir_ / "redrawn11.png").string());
+  EXPECT_FALSE(SamePixels(first, last)) << "the mover moved";
+}
+
 TEST(SvgSize, ComesFromTheRootElement) {
   struct Case {
     const char* svg;

@@ -1,6 +1,7 @@
 // Pointer input through the backends into gf::Input, and hit tests through the camera.
 #include <cstdlib>
 
+#include "engine/render/painter.hpp"
 #include "platform/video/sdl/sdl_video.hpp"
 #include "video_fixture.hpp"
 #include "support/game_state.hpp"
@@ -43,7 +44,7 @@ TEST_F(VideoTest, TapOnADrawnSpriteHitsItsObjectAtTwoAspectRatios) {
   }
 }
 
-TEST(NullVideo, FixedStepNoPicturesAndTheScreenSize) {
+TEST(NullVideo, FixedStepDrawsIntoNothingAndTheScreenSize) {
   gf::World::Get().Clear();
   gf::video::VideoOptions o;
   o.width = 300;
@@ -51,16 +52,48 @@ TEST(NullVideo, FixedStepNoPicturesAndTheScreenSize) {
   o.fixedStep = 1.0 / 30;
   gf::Display d;
   ASSERT_TRUE(d.Open(gf::video::VideoKind::Null, o));
-  EXPECT_EQ(d.video()->renderer(), nullptr);
-  EXPECT_FALSE(gf::World::Get().render) << "nothing to draw with";
+  ASSERT_NE(d.video()->renderer(), nullptr);
+  EXPECT_TRUE(gf::World::Get().render) << "headless frames take the drawing path too";
   EXPECT_TRUE(gf::World::Get().pollInput);
   EXPECT_EQ(gf::Screen::width, 300);
   EXPECT_EQ(gf::Screen::height, 600);
   EXPECT_DOUBLE_EQ(d.NextFrameSeconds(), 1.0 / 30);
+
+  // A scene's sprites reach the renderer, including a picture no file holds: nothing is read.
+  gf::GameObject::Create("cam")->AddComponent<gf::Camera>();
+  for (const char* name : {"red", "no_such_picture"}) {
+    auto* s = gf::GameObject::Create(name)->AddComponent<gf::SpriteRenderer>();
+    s->sprite = name;
+    s->size = {1, 1};
+  }
+  gf::World::Get().RunFrame(d.NextFrameSeconds());
+  EXPECT_EQ(d.video()->renderer()->lastFrameStats().draws, 3) << "the clear and both sprites";
+  EXPECT_EQ(d.framesDrawn(), 0) << "nothing is ever presented";
+  EXPECT_EQ(d.framesSkipped(), 1);
   EXPECT_FALSE(d.SaveScreenshot("/tmp/never.png"));
   EXPECT_EQ(SDL_WasInit(0), 0u) << "the null backend must not start SDL";
   d.Close();
   EXPECT_FALSE(gf::World::Get().pollInput);
+  gf::World::Get().Clear();
+}
+
+// Text has sizes to lay out with headless: longer text is wider, and wrapping breaks lines.
+TEST(NullVideo, TextHasSizesForLayout) {
+  gf::video::VideoOptions o;
+  gf::Display d;
+  ASSERT_TRUE(d.Open(gf::video::VideoKind::Null, o));
+  gf::Painter p(*d.video()->renderer(), nullptr);
+  const gf::Vec2 one = p.MeasureText("Play", 1), two = p.MeasureText("Play Play", 1);
+  EXPECT_GT(one.x, 0);
+  EXPECT_GT(one.y, 0);
+  EXPECT_GT(two.x, 2 * one.x) << "the space counts too";
+  EXPECT_EQ(p.MeasureText("\xc3\xa9t\xc3\xa9", 1).x, p.MeasureText("ete", 1).x) << "characters, not bytes";
+  gf::TextStyle style;
+  style.size = 1;
+  const gf::Vec2 wrapped = p.MeasureRuns({{"Play Play Play"}}, two.x, style);
+  EXPECT_LE(wrapped.x, two.x);
+  EXPECT_GT(wrapped.y, one.y * 1.5f) << "two lines";
+  d.Close();
 }
 
 // The window backend on whatever display there is (SDL's dummy one without X).

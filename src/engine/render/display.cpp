@@ -40,9 +40,8 @@ bool Display::Open(video::VideoKind kind, const video::VideoOptions& options, st
   UpdateScreen();
   auto& w = World::Get();
   w.pollInput = [this] { PollInput(); };
-  // The null backend draws nothing, so the frame loop skips drawing altogether.
-  if (video_->renderer()) w.render = [this] { Render(); };
-  else w.render = nullptr;
+  // Every backend draws, the null one into nothing, so headless runs take the same paths.
+  w.render = [this] { Render(); };
   return true;
 }
 
@@ -73,7 +72,7 @@ void Display::PollInput() {
       case T::Quit: quit_ = true; break;
       case T::Resized:
         UpdateScreen();
-        if (video_->renderer()) video_->renderer()->Invalidate();
+        video_->renderer()->Invalidate();
         break;
       case T::FocusGained: Input::FocusGained(); break;
       case T::PointerDown: Input::PointerPress({e.x, e.y}); break;
@@ -88,8 +87,8 @@ void Display::PollInput() {
 }
 
 void Display::Render() {
-  video::Renderer* r = video_ ? video_->renderer() : nullptr;
-  if (!r) return;
+  if (!video_ || !video_->FrameWanted()) return;
+  video::Renderer* r = video_->renderer();
   r->BeginFrame();
   Color bg = Camera::main ? Camera::main->background : Color::Black();
   r->Clear({bg.r, bg.g, bg.b, 1});
@@ -113,8 +112,7 @@ void Display::Render() {
 }
 
 bool Display::SaveScreenshot(const std::string& pngPath) {
-  video::Renderer* r = video_ ? video_->renderer() : nullptr;
-  return r && framesDrawn_ > 0 && r->SaveLastFrame(pngPath);
+  return video_ && framesDrawn_ > 0 && video_->renderer()->SaveLastFrame(pngPath);
 }
 
 }  // namespace gf

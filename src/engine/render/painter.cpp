@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/camera.hpp"
 #include "engine/game_object.hpp"
@@ -31,9 +32,23 @@ std::vector<std::string> Words(std::string_view s) {
   return out;
 }
 
+// The file path of a picture name: asked for every picture of every frame, so kept.
+const std::string& PicturePath(const std::string& sprite) {
+  static std::unordered_map<std::string, std::string> paths;
+  static std::string root;
+  if (root != Resources::assetsRoot()) {
+    paths.clear();
+    root = Resources::assetsRoot();
+  }
+  auto it = paths.find(sprite);
+  if (it == paths.end()) it = paths.emplace(sprite, Resources::AssetPath(sprite)).first;
+  return it->second;
+}
+
 }  // namespace
 
-Painter::Painter(video::Renderer& renderer, const Camera* camera) : r_(renderer), camera_(camera) {}
+Painter::Painter(video::Renderer& renderer, const Camera* camera)
+    : r_(renderer), camera_(camera), pass_(++passes_) {}
 
 float Painter::pixelsPerUnit() const {
   if (space_ == RenderSpace::Canvas) return CanvasSpace::scale();
@@ -117,7 +132,7 @@ void Painter::DrawImage(const std::string& sprite, Vec2 center, Vec2 size, const
   // The picture is rasterised for the pixels it covers on screen, the whole of it for a part.
   int pw = int(std::ceil(size.x * ppu / std::max(st.uv.w, 1e-3f)));
   int ph = int(std::ceil(size.y * ppu / std::max(st.uv.h, 1e-3f)));
-  auto tex = r_.Image(Resources::AssetPath(sprite), pw, ph);
+  auto tex = r_.Image(PicturePath(sprite), pw, ph);
   if (!tex) {
     if (warned_.insert(sprite).second) Log::Warning("no picture named '" + sprite + "'");
     return;

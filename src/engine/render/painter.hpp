@@ -1,5 +1,6 @@
 // Painter: what renderables draw with, in world units or in canvas units.
 #pragma once
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -76,6 +77,9 @@ class Painter {
   void PopClip();
 
   video::Renderer& renderer() { return r_; }
+  // Tells drawing passes apart: every Painter made has its own, never 0, so what stays the same
+  // through one pass (a board edge shared by many sprites) can be worked out once per pass.
+  uint64_t pass() const { return pass_; }
 
  private:
   struct Piece {
@@ -96,6 +100,8 @@ class Painter {
 
   video::Renderer& r_;
   const Camera* camera_;
+  uint64_t pass_;
+  static inline uint64_t passes_ = 0;
   RenderSpace space_ = RenderSpace::World;
   std::vector<video::PxRect> clips_;
   static inline std::set<std::string> warned_;

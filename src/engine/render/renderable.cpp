@@ -1,6 +1,8 @@
 #include "engine/render/renderable.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/game_object.hpp"
 #include "engine/world.hpp"
@@ -11,12 +13,47 @@ namespace {
 void Visit(const GameObject* o, std::vector<Renderable*>& world, std::vector<Renderable*>& canvas) {
   if (!o->activeSelf() || o->destroyed()) return;
   for (const auto& c : o->components()) {
-    auto* r = dynamic_cast<Renderable*>(c.get());
-    if (!r || !r->enabled() || !r->life()->alive) continue;
+    Renderable* r = c->AsRenderable();
+    if (!r || !r->enabled() || !r->alive()) continue;
     (r->renderSpace() == RenderSpace::Canvas ? canvas : world).push_back(r);
   }
   for (const GameObject* ch : o->children()) Visit(ch, world, canvas);
 }
+
+// The stable order of renderables by (sortingOrder, farther first), remembered for one key sequence.
+class DrawOrder {
+ public:
+  void Apply(std::vector<Renderable*>& list, bool byDepth) {
+    keys_.clear();
+    keys_.reserve(list.size());
+    for (Renderable* r : list) keys_.push_back({r->sortingOrder, byDepth ? r->gameObject()->worldPose().position.z : 0.f});
+    if (!SameKeys()) {
+      order_.resize(list.size());
+      for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+      std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        if (keys_[a].order != keys_[b].order) return keys_[a].order < keys_[b].order;
+        return keys_[a].z > keys_[b].z;
+      });
+      std::swap(keys_, last_);
+    }
+    sorted_.resize(list.size());
+    for (size_t i = 0; i < order_.size(); ++i) sorted_[i] = list[order_[i]];
+    list.swap(sorted_);
+  }
+
+ private:
+  struct Key {
+    int order;
+    float z;
+  };
+  bool SameKeys() const {
+    return keys_.size() == last_.size() &&
+           (keys_.empty() || std::memcmp(keys_.data(), last_.data(), keys_.size() * sizeof(Key)) == 0);
+  }
+  std::vector<Key> keys_, last_;
+  std::vector<uint32_t> order_;
+  std::vector<Renderable*> sorted_;
+};
 
 }  // namespace
 
@@ -25,16 +62,12 @@ void Renderable::Collect(std::vector<Renderable*>& world, std::vector<Renderable
   canvas.clear();
   for (const auto& o : World::Get().objects())
     if (!o->parent()) Visit(o.get(), world, canvas);
-  std::vector<std::pair<Renderable*, float>> keyed;
-  keyed.reserve(world.size());
-  for (Renderable* r : world) keyed.emplace_back(r, r->gameObject()->position().z);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
-    return a.second > b.second;
-  });
-  for (size_t i = 0; i < keyed.size(); ++i) world[i] = keyed[i].first;
-  std::stable_sort(canvas.begin(), canvas.end(),
-                   [](const Renderable* a, const Renderable* b) { return a->sortingOrder < b->sortingOrder; });
+  // The order is worked out from the sequence of keys alone, so when the keys come in as they
+  // did last frame (the common case: nothing was added, removed or moved in depth) last
+  // frame's order is reused instead of sorting again.
+  static thread_local DrawOrder worldOrder, canvasOrder;
+  worldOrder.Apply(world, true);
+  canvasOrder.Apply(canvas, false);
 }
 
 }  // namespace gf

@@ -15,6 +15,7 @@ class Renderable : public Component {
  public:
   int sortingOrder = 0;
 
+  Renderable* AsRenderable() final { return this; }
   virtual RenderSpace renderSpace() const { return RenderSpace::World; }
   // Called once a frame while the component is active and enabled.
   virtual void Draw(Painter& painter) = 0;

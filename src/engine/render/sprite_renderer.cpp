@@ -7,11 +7,11 @@ namespace gf {
 void SpriteRenderer::Draw(Painter& painter) {
   if (!visible || sprite.empty()) return;
   GameObject* go = gameObject();
-  Vec3 pos = go->position();
-  Vec3 scale = go->lossyScale();
+  const GameObject::Pose pose = go->worldPose();
+  const Vec3 pos = pose.position, scale = pose.scale;
   ImageStyle st;
   st.tint = color;
-  st.rotation = go->rotationZ();
+  st.rotation = pose.rotationZ;
   st.fillAmount = fillAmount;
   st.fillMethod = fillMethod;
   st.fillOrigin = fillOrigin;

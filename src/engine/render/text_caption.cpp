@@ -9,8 +9,9 @@ namespace gf {
 void TextCaption::Draw(Painter& painter) {
   if (!visible || text.empty()) return;
   GameObject* go = gameObject();
-  float size = fontSize * std::fabs(go->lossyScale().y);
-  painter.DrawText(text, go->position().xy(), size, color, alignment, face, go->rotationZ());
+  const GameObject::Pose pose = go->worldPose();
+  float size = fontSize * std::fabs(pose.scale.y);
+  painter.DrawText(text, pose.position.xy(), size, color, alignment, face, pose.rotationZ);
 }
 
 }  // namespace gf

@@ -44,8 +44,12 @@ class VideoSystem {
   virtual int drawableWidth() const = 0;
   virtual int drawableHeight() const = 0;
   virtual float dpiScale() const = 0;
-  // Nothing for the null backend, which draws nothing.
+  // Every backend has one; the null backend's takes every draw and shows nothing.
   virtual Renderer* renderer() = 0;
+  // Whether this frame is drawn at all. Always for what a player sees; the null backend,
+  // whose pictures go nowhere, draws a steady sample of frames so headless runs keep the
+  // drawing code exercised at a fraction of its cost.
+  virtual bool FrameWanted() { return true; }
   // Shows the frame drawn since the last call.
   virtual void Present() = 0;
   // In place of Present when nothing changed: waits as long as a present would (until the
@@ -54,8 +58,9 @@ class VideoSystem {
   // Real seconds the next frame stands for: fixed for null and offscreen, measured for a window.
   virtual double NextFrameSeconds() = 0;
   virtual void ToggleFullscreen() {}
-  // A window keeps a copy of each frame it shows while on, so the last frame can be saved
-  // (offscreen always has it). Off by default: the copy costs a read-back per frame.
+  // A window keeps a copy of each frame it shows while on, exact to the pixel with any web
+  // page drawn over it. Off by default: the copy costs a read-back per frame, so without it a
+  // window saves its last frame by drawing it again, the page over it left out.
   virtual void SetKeepFrames(bool) {}
   virtual bool keepFrames() const { return true; }
   // A window's place on the desktop: read to remember it, set to restore it. Setting refuses a

@@ -572,6 +572,7 @@ bool SdlRenderer::EndFrame() {
   }
   if (small && screenValid_ && damage.w > 0 && DrawDamage(changed, damage)) {
     std::swap(rec_, shown_);
+    shownAt_ = frame_;
     invalid_ = false;
     return true;
   }
@@ -595,6 +596,7 @@ bool SdlRenderer::EndFrame() {
     screenValid_ = true;
   }
   std::swap(rec_, shown_);
+  shownAt_ = frame_;
   invalid_ = false;
   return true;
 }
@@ -615,13 +617,39 @@ void SdlRenderer::KeepFrame() {
     if (kept_) SDL_FreeSurface(kept_);
     kept_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   }
-  if (kept_) SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, kept_->pixels, kept_->pitch);
+  if (kept_ && SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, kept_->pixels, kept_->pitch) == 0)
+    keptOf_ = shownAt_;
+}
+
+SDL_Surface* SdlRenderer::RedrawShown() {
+  const int w = shown_.width, h = shown_.height;
+  if (shownAt_ < 0 || w <= 0 || h <= 0 || !SDL_RenderTargetSupported(r_)) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return nullptr;
+  SDL_Surface* s = nullptr;
+  const FrameStats stats = stats_;
+  if (SDL_SetRenderTarget(r_, t) == 0) {
+    Run(shown_, 0, shown_.commands.size());
+    s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s && SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+      SDL_FreeSurface(s);
+      s = nullptr;
+    }
+    SDL_SetRenderTarget(r_, nullptr);
+  }
+  stats_ = stats;  // the picture is not a frame
+  SDL_DestroyTexture(t);
+  return s;
 }
 
 bool SdlRenderer::SaveLastFrame(const std::string& pngPath) {
-  SDL_Surface* s = target_ ? target_ : kept_;
+  if (target_) return IMG_SavePNG(target_, pngPath.c_str()) == 0;
+  if (kept_ && keptOf_ == shownAt_) return IMG_SavePNG(kept_, pngPath.c_str()) == 0;
+  SDL_Surface* s = RedrawShown();
   if (!s) return false;
-  return IMG_SavePNG(s, pngPath.c_str()) == 0;
+  const bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
 }
 
 }  // namespace gf::video

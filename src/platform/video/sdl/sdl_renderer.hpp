@@ -72,6 +72,8 @@ class SdlRenderer : public Renderer {
   void SetArtCacheDir(std::string dir) { disk_ = ArtDiskCache(std::move(dir)); }
 
   // Window backend: copies the finished frame before it is shown (reading after is undefined).
+  // Without a kept copy, SaveLastFrame draws the frame on screen again into a texture and
+  // reads that, so a window pays for a picture only when one is asked for.
   void KeepFrame();
   SDL_Renderer* sdl() const { return r_; }
   size_t cachedPictures() const { return images_.size(); }
@@ -125,6 +127,7 @@ class SdlRenderer : public Renderer {
   bool DrawDamage(int changed, const SDL_Rect& damage);
   bool ToScreenTexture();
   bool BuildLayer(size_t commands);
+  SDL_Surface* RedrawShown();
 
   SvgInfo& Probe(const std::string& basePath);
   std::shared_ptr<SdlTexture> FromSurface(SDL_Surface* s);
@@ -135,6 +138,8 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* r_;
   SDL_Surface* target_;  // offscreen only
   SDL_Surface* kept_ = nullptr;
+  int64_t keptOf_ = -1;   // shownAt_ of the frame kept_ holds
+  int64_t shownAt_ = -1;  // frame_ when shown_ was last drawn
   int64_t frame_ = 0;
   size_t rasterisations_ = 0;
   size_t diskLoads_ = 0;
