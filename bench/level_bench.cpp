@@ -29,12 +29,26 @@ void BM_RecordToXml(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordToXml);
 
+// A text read for the first time: more records than the parser remembers, in turn.
 void BM_RecordParse(benchmark::State& state) {
-  const std::string xml = PlayerDataSerializer::ToXml(FullRecord());
-  for (auto _ : state) benchmark::DoNotOptimize(PlayerDataSerializer::Parse(xml));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+  std::vector<std::string> xml;
+  for (int n = 0; n < 8; ++n) {
+    auto maps = FullRecord();
+    maps[0].HightScore = n;
+    xml.push_back(PlayerDataSerializer::ToXml(maps));
+  }
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(PlayerDataSerializer::Parse(xml[i++ % xml.size()]));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml[0].size()));
 }
 BENCHMARK(BM_RecordParse);
+
+// A text read again (a win reads the seed and the stored record back): remembered.
+void BM_RecordParseAgain(benchmark::State& state) {
+  const std::string xml = PlayerDataSerializer::ToXml(FullRecord());
+  for (auto _ : state) benchmark::DoNotOptimize(PlayerDataSerializer::Parse(xml));
+}
+BENCHMARK(BM_RecordParseAgain);
 
 // What a recorded win costs in the store: read the record, replace two entries, write it back.
 void BM_RecordWinInStore(benchmark::State& state) {

@@ -40,12 +40,14 @@ void DepositJournal::Store(std::vector<DepositOrder> orders) {
 }
 
 namespace {
+// A journal edit is on disk before it returns: the checkout page opens, or the charge goes out,
+// right after it, and an order paid but never written down could not be found again.
 template <class Fn>
 bool Edit(Fn fn) {
   try {
     bool ok = false;
     gf::PlayerPrefs::Transaction([&] { ok = fn(); });
-    return ok;
+    return gf::PlayerPrefs::Flush() && ok;
   } catch (const std::exception&) {
     return false;
   }
@@ -113,6 +115,7 @@ bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& co
     return false;
   }
   bool credited = false;
+  bool committed = false;
   try {
     gf::PlayerPrefs::Transaction([&] {
       auto orders = Load();
@@ -131,15 +134,18 @@ bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& co
       Store(std::move(orders));
       FunctionDefine::Instance->OnChargeSucc(commodity);
       credited = true;
-    }, [key](bool saved) {
-      // A commit that failed took the mark and the gems back together.
-      if (!saved)
-        DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key +
-                           " was not stored; it stays open and is asked again" + DebugLog::End);
     });
+    // Waited for, like every journal edit: what follows a credit tells the player and the server.
+    committed = gf::PlayerPrefs::Flush();
   } catch (const std::exception& e) {
     DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key + " failed: " + e.what() +
                        DebugLog::End);
+    return false;
+  }
+  if (credited && !committed) {
+    // The failed commit took the mark and the gems back together.
+    DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key +
+                       " was not stored; it stays open and is asked again" + DebugLog::End);
     return false;
   }
   if (!credited) DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "order " + key + " was credited before" + DebugLog::End);

@@ -150,8 +150,9 @@ struct ParseMemo {
   std::list<std::pair<std::string, std::optional<std::vector<Player>>>> recent;  // newest first
 };
 ParseMemo& Memo() {
-  static ParseMemo m;
-  return m;
+  // Never destroyed: the writer thread may still make a record while the program exits.
+  static ParseMemo* m = new ParseMemo;
+  return *m;
 }
 constexpr size_t kRemembered = 4;
 std::optional<std::vector<Player>> ParseText(const std::string& xml);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -242,6 +243,29 @@ TEST_F(PrefsTest, AWriteIsReadAtOnceAndDurableWhenItsCompletionComes) {
   PlayerPrefs::RunCompletions();
   EXPECT_EQ(told.back(), "idle saved");
   EXPECT_TRUE(logs_.empty());
+}
+
+// A large value made off the frame (the level record's text): made once, by the writer or by a
+// read that comes first, whichever wins; the disk gets exactly what a read gives.
+TEST_F(PrefsTest, AMadeStringIsMadeOnceByWhoeverNeedsItFirst) {
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  std::atomic<int> made{0};
+  auto text = [](int i) { return "<WorldMap n=\"" + std::to_string(i) + "\"/>"; };
+  for (int i = 0; i < 50; ++i) {
+    PlayerPrefs::SetMadeString("DATA", [&made, text, i] {
+      ++made;
+      return text(i);
+    });
+    // Every other one is read at once, racing the writer thread that commits it.
+    if (i % 2) {
+      EXPECT_EQ(PlayerPrefs::GetString("DATA"), text(i));
+    }
+  }
+  ASSERT_TRUE(PlayerPrefs::Flush());
+  EXPECT_EQ(made.load(), 50);
+  PlayerPrefs::Close();
+  ASSERT_TRUE(PlayerPrefs::Open(path_));
+  EXPECT_EQ(PlayerPrefs::GetString("DATA"), text(49));
 }
 
 TEST_F(PrefsTest, ATransactionCommitsAllItsWritesOrNone) {

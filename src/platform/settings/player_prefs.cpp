@@ -201,11 +201,17 @@ void Commit(SettingsStore& store, std::vector<Batch>& taken, uint64_t& epoch, st
   if (!ok) {
     store.Rollback();
     o.ok = false;
-    o.epoch = ++epoch;
     o.errors.push_back(error);
     Values disk;
-    store.ReadAll([&](std::string key, SettingsStore::Entry e) { disk.emplace(std::move(key), Entry{std::move(e), {}}); });
-    o.disk = std::move(disk);
+    if (store.ReadAll(
+            [&](std::string key, SettingsStore::Entry e) { disk.emplace(std::move(key), Entry{std::move(e), {}}); })) {
+      o.epoch = ++epoch;
+      o.disk = std::move(disk);
+    } else {
+      // Half a table would make the game forget what the disk still holds: it goes on from
+      // memory instead, and later writes may still land.
+      o.errors.push_back("settings: reading the store back after a failed commit failed: " + store.lastError());
+    }
   } else if (checkpoint && !store.Checkpoint()) {
     o.saveFailed = true;
     o.errors.push_back("settings: saving '" + store.path() + "' failed: " + store.lastError());
