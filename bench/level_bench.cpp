@@ -10,10 +10,10 @@
 #include "level/freeze_particles.hpp"
 #include "level/level_scenes.hpp"
 #include "level/menu.hpp"
-#include "level/result_panels.hpp"
 #include "progress/data_manager.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/player_data_serializer.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "board/board_types.hpp"
 #include "level/fix_screensize.hpp"
 #include "level/goal_card.hpp"
-#include "level/number_text.hpp"
 #include "level/waiting_cells.hpp"
+#include "util/number_text.hpp"
 
 static void BM_FitPlayScene(benchmark::State& state) {
   int w = 432;

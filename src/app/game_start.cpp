@@ -31,6 +31,7 @@
 #include "platform/services/desktop_services.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/data_loader.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 
@@ -66,7 +67,7 @@ void RegisterScenes() {
   RegisterLevelScenes();  // extends the play scene, so it comes after the board
   RegisterLevelReport();
   RegisterUiReport();
-  gf::World::Get().ExtendScene("HomeScene", DepositStart::OnHomeScene);
+  gf::World::Get().ExtendScene(GlobalConsts::SCENE_HOME, DepositStart::OnHomeScene);
 }
 
 // --level N: the level record from the progress list, whether or not it is open yet.
@@ -134,10 +135,10 @@ bool StartGame(const AppOptions& options) {
     classicmode();  // sets the Classic level record and asks for the play scene
     return true;
   }
-  std::string first = options.scene.empty() ? "Loading" : options.scene;
+  std::string first = options.scene.empty() ? GlobalConsts::SCENE_LOADING : options.scene;
   if (options.level) {
     if (!SelectLevel(*options.level)) return false;
-    first = "PlayScene";
+    first = GlobalConsts::SCENE_PLAY;
   }
   if (!world.HasScene(first)) {
     gf::Log::Error("there is no scene named '" + first + "'");

@@ -18,6 +18,7 @@
 #include "board/star_fx.hpp"
 #include "board/star_move.hpp"
 #include "board/touch.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 
@@ -211,4 +212,4 @@ void BuildBoard() {
   vfxController::starShow = StarShow();
 }
 
-void RegisterBoardScenes() { gf::World::Get().RegisterScene("PlayScene", BuildBoard); }
+void RegisterBoardScenes() { gf::World::Get().RegisterScene(GlobalConsts::SCENE_PLAY, BuildBoard); }

@@ -4,19 +4,19 @@
 
 #include <charconv>
 
+#include "board/board_picture.hpp"
 #include "board/cell_script.hpp"
 #include "board/editor_match.hpp"
 #include "board/jewel.hpp"
 #include "board/jewel_spawn.hpp"
-#include "board/board_picture.hpp"
-#include "level/number_text.hpp"
 #include "board/process_abc.hpp"
 #include "board/touch.hpp"
 #include "level/menu.hpp"
-#include "level/result_panels.hpp"
 #include "progress/player_data_serializer.hpp"
 #include "progress/world_data.hpp"
+#include "util/global_consts.hpp"
 #include "util/helper_funcs.hpp"
+#include "util/number_text.hpp"
 
 #include <algorithm>
 

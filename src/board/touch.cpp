@@ -14,8 +14,8 @@
 #include "board/map_loader.hpp"
 #include "engine/ui_state.hpp"
 #include "level/menu.hpp"
-#include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
+#include "util/stored_keys.hpp"
 
 namespace {
 void Show(gf::GameObject* o) {
@@ -249,14 +249,14 @@ gf::Routine Touch::PauseSoon() {
 }
 
 void Touch::classiclose() {
-  const std::string stored = gf::PlayerPrefs::GetString("ClassicHightScore", "0");
+  const std::string stored = StoredKeys::ClassicHighScore.Get();
   int64_t best = 0;
   try {
     best = std::stoll(stored);
   } catch (...) {
     best = 0;  // an unreadable record counts as no record
   }
-  if (best < MapLoader::score) gf::PlayerPrefs::SetString("ClassicHightScore", std::to_string(MapLoader::score));
+  if (best < MapLoader::score) StoredKeys::ClassicHighScore.Set(std::to_string(MapLoader::score));
   Show(LoseUI.get());
   if (gf::GameObject* p = PlayingUI.get()) p->SetActive(false);
 }

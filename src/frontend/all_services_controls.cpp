@@ -7,13 +7,13 @@
 #include "frontend/sound_controller.hpp"
 #include "level/menu.hpp"
 #include "level/nortify_panel.hpp"
-#include "level/number_text.hpp"
 #include "paycentre/deposit_info_ui.hpp"
 #include "paycentre/function_define.hpp"
 #include "platform/services/mobile_services.hpp"
-#include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
 #include "util/debug_log.hpp"
+#include "util/number_text.hpp"
+#include "util/stored_keys.hpp"
 
 namespace {
 
@@ -173,7 +173,7 @@ void AllServicesControls::PauseWhileShowing() {
 
 void AllServicesControls::RestoreAfterAd() {
   gf::Time::timeScale = 1;
-  SetVolumes(static_cast<float>(gf::PlayerPrefs::GetInt("MUSIC")), static_cast<float>(gf::PlayerPrefs::GetInt("SOUND")));
+  SetVolumes(static_cast<float>(StoredKeys::Music.Get()), static_cast<float>(StoredKeys::Sound.Get()));
 }
 
 void AllServicesControls::OnRewardedCompleted() {
@@ -283,8 +283,8 @@ void AllServicesControls::OnStorePurchaseCompleted(const std::string& productId)
 void AllServicesControls::ReportLeaderboards() {
   auto& layer = Layer();
   if (!layer.IsGameServicesInitialized()) return;
-  layer.ReportScore(gf::PlayerPrefs::GetInt("Best"), leaderboardBestScore);
-  layer.ReportScore(gf::PlayerPrefs::GetInt("bestlevels"), leaderboardBestStage);
+  layer.ReportScore(StoredKeys::Best.Get(), leaderboardBestScore);
+  layer.ReportScore(StoredKeys::BestLevels.Get(), leaderboardBestStage);
   layer.ReportScore(DataManager::Instance ? DataManager::Instance->Coins() : 0, leaderboardTotalDiamond);
   layer.ReportScore(DataManager::Instance ? DataManager::Instance->PlayTimes() : 0, leaderboardPlayTimes);
 }
@@ -311,8 +311,8 @@ void AllServicesControls::ShowAchievementUI() {
 void AllServicesControls::ShareScreenshot() { StartCoroutine(ShareSteps()); }
 
 gf::Routine AllServicesControls::ShareSteps() {
-  shareScore = std::to_string(gf::PlayerPrefs::GetInt("Best"));
-  shareTotalCoins = std::to_string(gf::PlayerPrefs::GetInt("bestlevels"));
+  shareScore = std::to_string(StoredKeys::Best.Get());
+  shareTotalCoins = std::to_string(StoredKeys::BestLevels.Get());
   ShareContent = "Immerse yourself in the enchanting space in the adventure of diamonds| My best-score:" + shareScore +
                  "| My best level: " + shareTotalCoins + " | Link Download: " + UrlStore;
   co_await gf::EndOfFrame();

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/singleton.hpp"
 #include "gameserver/charge_records.hpp"
 
 class AllServicesControls : public gf::PersistentSingleton<AllServicesControls> {

@@ -1,8 +1,10 @@
 #include "frontend/audio_switch.hpp"
 
+#include "engine/engine.hpp"
 #include "frontend/music_controller.hpp"
 #include "frontend/sound_controller.hpp"
 #include "platform/settings/player_prefs.hpp"
+#include "util/stored_keys.hpp"
 
 namespace {
 
@@ -23,29 +25,29 @@ void ButtonActionController::Start() {
 }
 
 void ButtonActionController::ChangeButtonMusic() {
-  const int music = gf::PlayerPrefs::GetInt("MUSIC");
+  const int music = StoredKeys::Music.Get();
   musicPicture_ = buttonClickSprite[music == 1 ? 1 : 0];
   if (buttonMusicGame) buttonMusicGame(musicPicture_);
   ApplyMusicVolume(music);
-  ApplySoundVolume(gf::PlayerPrefs::GetInt("SOUND"));
+  ApplySoundVolume(StoredKeys::Sound.Get());
 }
 
 void ButtonActionController::ChangeButtonBackgroundMusic() {
-  soundPicture_ = buttonClickSprite[gf::PlayerPrefs::GetInt("SOUND") == 1 ? 3 : 2];
+  soundPicture_ = buttonClickSprite[StoredKeys::Sound.Get() == 1 ? 3 : 2];
   if (buttonMusicBackground) buttonMusicBackground(soundPicture_);
 }
 
 void ButtonActionController::ButtonMusicClicked() {
-  const int music = Flipped(gf::PlayerPrefs::GetInt("MUSIC"));
-  gf::PlayerPrefs::SetInt("MUSIC", music);
+  const int music = Flipped(StoredKeys::Music.Get());
+  StoredKeys::Music.Set(music);
   gf::PlayerPrefs::Save();
   ApplyMusicVolume(music);
   ChangeButtonMusic();
 }
 
 void ButtonActionController::ButtonBackgroundMusicClicked() {
-  const int sound = Flipped(gf::PlayerPrefs::GetInt("SOUND"));
-  gf::PlayerPrefs::SetInt("SOUND", sound);
+  const int sound = Flipped(StoredKeys::Sound.Get());
+  StoredKeys::Sound.Set(sound);
   gf::PlayerPrefs::Save();
   ApplySoundVolume(sound);
   ChangeButtonBackgroundMusic();

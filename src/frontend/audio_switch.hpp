@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 
 class ButtonActionController : public gf::Component {
  public:

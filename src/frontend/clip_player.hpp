@@ -5,10 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/singleton.hpp"
 #include "frontend/sound_clip_loader.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/settings/player_prefs.hpp"
 
 // T gives kOutput, kClipNames, kLoadAs and kSwitchKey, and Current() and OwnClips() for its
 // class-level reference and its clip list.
@@ -34,7 +33,7 @@ class ClipPlayer : public gf::PersistentSingleton<T> {
   // After every object of the first scene is enabled, so a first launch has written its switches.
   void Start() override {
     if (this->isDuplicate()) return;
-    audiosource.SetVolume(float(gf::PlayerPrefs::GetInt(T::kSwitchKey)));
+    audiosource.SetVolume(float(T::kSwitchKey.Get()));
   }
 
   void OnDestroy() override {

@@ -4,7 +4,7 @@
 #include "frontend/all_services_controls.hpp"
 #include "frontend/home_scene.hpp"
 #include "frontend/loading_scene.hpp"
-#include "level/result_panels.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/map_loader.hpp"
 #include "engine/animator.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/all_services_controls.hpp"
@@ -10,12 +11,11 @@
 #include "frontend/sound_controller.hpp"
 #include "level/menu.hpp"
 #include "level/nortify_panel.hpp"
-#include "level/number_text.hpp"
-#include "board/map_loader.hpp"
 #include "platform/services/mobile_services.hpp"
 #include "platform/system/system_services.hpp"
 #include "progress/data_manager.hpp"
 #include "util/debug_log.hpp"
+#include "util/number_text.hpp"
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/animator.hpp"
-#include "engine/engine.hpp"
+#include "engine/game_object.hpp"
 
+namespace gf {
+class Animator;
+}  // namespace gf
 namespace gf::ui {
-class Text;
 class Button;
+class Text;
 }  // namespace gf::ui
 
 class HomePopup : public gf::Component {

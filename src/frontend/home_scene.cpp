@@ -1,18 +1,19 @@
 #include "frontend/home_scene.hpp"
 
 #include "engine/animator.hpp"
+#include "engine/engine.hpp"
 #include "engine/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/all_services_controls.hpp"
 #include "frontend/home_popup.hpp"
-#include "level/nortify_panel.hpp"
-#include "level/number_text.hpp"
-#include "progress/data_manager.hpp"
 #include "frontend/loading_scene.hpp"
 #include "frontend/music_controller.hpp"
 #include "frontend/sound_controller.hpp"
 #include "level/how_to_play.hpp"
-#include "level/result_panels.hpp"
+#include "level/nortify_panel.hpp"
+#include "progress/data_manager.hpp"
+#include "util/global_consts.hpp"
+#include "util/number_text.hpp"
 
 using gf::ui::Anchor;
 

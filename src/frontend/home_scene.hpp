@@ -2,8 +2,11 @@
 #pragma once
 #include <functional>
 
-#include "engine/engine.hpp"
-#include "engine/ui/button.hpp"
+#include "engine/component.hpp"
+
+namespace gf {
+class GameObject;
+}  // namespace gf
 
 // Sets the time scale back to 1 when made and starts the menu music when it starts.
 class Home : public gf::Component {

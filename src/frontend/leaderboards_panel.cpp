@@ -3,10 +3,11 @@
 #include <ctime>
 
 #include "engine/animator.hpp"
+#include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/home_scene.hpp"
-#include "level/number_text.hpp"
 #include "platform/services/mobile_services.hpp"
+#include "util/number_text.hpp"
 
 using gf::ui::Anchor;
 

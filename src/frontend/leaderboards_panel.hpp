@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/engine.hpp"
+namespace gf {
+class GameObject;
+}  // namespace gf
 
 // Shows the screen in the current scene with the services layer's standings.
 gf::GameObject* OpenLeaderboardsPanel();

@@ -1,8 +1,9 @@
 #include "frontend/loading_scene.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/tween.hpp"
 #include "engine/ui/ui.hpp"
-#include "level/result_panels.hpp"
+#include "util/global_consts.hpp"
 
 using gf::ui::Anchor;
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/singleton.hpp"
 
 // The first copy becomes Instance and is kept across scene loads; later copies destroy their
 // object. Its object carries the tag "LoadingPanel"; its first child is the picture shown while

@@ -5,6 +5,7 @@
 
 #include "frontend/clip_player.hpp"
 #include "frontend/sound_clips.hpp"
+#include "util/stored_keys.hpp"
 
 // The music source loops by default; whether it does is the scene's choice.
 class MusicController : public ClipPlayer<MusicController> {
@@ -33,7 +34,7 @@ class MusicController : public ClipPlayer<MusicController> {
   static constexpr auto kOutput = gf::audio::AudioSource::Output::Music;
   static constexpr const auto& kClipNames = SoundClipNames::kMusic;
   static constexpr auto kLoadAs = SoundClipLoader::As::Music;
-  static constexpr const char* kSwitchKey = "MUSIC";
+  static constexpr StoredKeys::IntKey kSwitchKey = StoredKeys::Music;
   static MusicController*& Current() { return Music; }
   Clips& OwnClips() { return MusicClips; }
 

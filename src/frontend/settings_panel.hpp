@@ -1,7 +1,6 @@
 // The settings panel: the music and sound switches and the support mail, over the home screen
 // or the pause panel. Made in the current scene on first use.
 #pragma once
-#include "engine/engine.hpp"
 
 class ButtonActionController;
 

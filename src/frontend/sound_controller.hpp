@@ -5,6 +5,7 @@
 
 #include "frontend/clip_player.hpp"
 #include "frontend/sound_clips.hpp"
+#include "util/stored_keys.hpp"
 
 class SoundController : public ClipPlayer<SoundController> {
  public:
@@ -54,7 +55,7 @@ class SoundController : public ClipPlayer<SoundController> {
   static constexpr auto kOutput = gf::audio::AudioSource::Output::Effects;
   static constexpr const auto& kClipNames = SoundClipNames::kEffects;
   static constexpr auto kLoadAs = SoundClipLoader::As::Effect;
-  static constexpr const char* kSwitchKey = "SOUND";
+  static constexpr StoredKeys::IntKey kSwitchKey = StoredKeys::Sound;
   static SoundController*& Current() { return Sound; }
   Clips& OwnClips() { return SoundClips; }
 

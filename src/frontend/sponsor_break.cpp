@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/animator.hpp"
+#include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/home_scene.hpp"
 

@@ -4,11 +4,14 @@
 #pragma once
 #include <functional>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 
+namespace gf {
+class GameObject;
+}  // namespace gf
 namespace gf::ui {
-class Text;
 class Button;
+class Text;
 }  // namespace gf::ui
 
 class SponsorBreak : public gf::Component {

@@ -1,4 +1,5 @@
 #include "level/booster_buttons.hpp"
+#include "engine/engine.hpp"
 
 void BoosterButtons::Add(gf::TouchArea2D* area, gf::GameObject* visual, std::function<bool()> usable,
                          std::function<void()> run) {

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
+
+namespace gf {
+class GameObject;
+class TouchArea2D;
+}  // namespace gf
 
 class BoosterButtons : public gf::Component {
  public:

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.hpp"
 #include "engine/tween.hpp"
-#include "level/number_text.hpp"
+#include "util/number_text.hpp"
 
 int BrioEffectMoney::FontSizeFor(float price) {
   const float size = std::clamp(price / 5.f + 35.f, 15.f, 40.f);

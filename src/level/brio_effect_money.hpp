@@ -3,7 +3,8 @@
 #pragma once
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
 #include "engine/render/text_caption.hpp"
 #include "engine/tween_ease.hpp"
 

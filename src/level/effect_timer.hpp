@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 
 class EffectTimer : public gf::Component {
  public:

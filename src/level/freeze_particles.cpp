@@ -1,5 +1,6 @@
 #include "level/freeze_particles.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/tween.hpp"
 

@@ -2,7 +2,8 @@
 #pragma once
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
 
 class FreezeParticles : public gf::Component {
  public:

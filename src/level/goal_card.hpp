@@ -3,7 +3,7 @@
 // ice. It only watches the opening; its timing is the opening's own.
 #pragma once
 #include "board/board_types.hpp"
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 #include "engine/render/text_caption.hpp"
 
 struct GoalCounts {

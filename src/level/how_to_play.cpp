@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/engine.hpp"
+#include "engine/ui/ui.hpp"
 #include "level/level_links.hpp"
-#include "platform/settings/player_prefs.hpp"
+#include "util/stored_keys.hpp"
 
 using gf::ui::Anchor;
 
@@ -76,7 +78,7 @@ HowToPlay* HowToPlay::Open(std::function<void()> onClose) {
   return help;
 }
 
-bool HowToPlay::Seen() { return gf::PlayerPrefs::GetInt(kSeenKey, 0) == 1; }
+bool HowToPlay::Seen() { return StoredKeys::HelpSeen.Get() == 1; }
 
 void HowToPlay::Build() {
   gf::GameObject* root = gameObject();
@@ -146,7 +148,7 @@ void HowToPlay::Show(int page) {
 }
 
 void HowToPlay::Close() {
-  gf::PlayerPrefs::SetInt(kSeenKey, 1);
+  StoredKeys::HelpSeen.Set(1);
   auto done = std::move(onClose_);
   gf::GameObject::Destroy(gameObject());
   if (done) done();

@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/ui/ui.hpp"
+#include "engine/component.hpp"
+
+namespace gf {
+class GameObject;
+}  // namespace gf
+namespace gf::ui {
+class Button;
+class Text;
+}  // namespace gf::ui
 
 struct HelpPicture {
   std::string sprite;  // art name, drawn in canvas units around the picture box's centre
@@ -24,7 +31,6 @@ const std::vector<HelpPage>& HowToPlayPages();
 
 class HowToPlay : public gf::Component {
  public:
-  static constexpr const char* kSeenKey = "HowToPlaySeen";
   static inline HowToPlay* Instance = nullptr;
   // Back to the values a fresh process starts with (tests run many games in one process).
   static void ResetStatics() { Instance = nullptr; }

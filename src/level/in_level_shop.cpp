@@ -2,13 +2,14 @@
 // game is paused), it sells gem packages through the services facade and 10 gems for a watched
 // rewarded advertisement. While it is open the clocks stand still and the board takes no touch.
 #include "engine/animator.hpp"
+#include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "frontend/all_services_controls.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
-#include "level/number_text.hpp"
 #include "platform/services/mobile_services.hpp"
 #include "progress/data_manager.hpp"
+#include "util/number_text.hpp"
 
 namespace {
 void Click() { LevelLinks::PlaySfx(LevelLinks::Sfx::Click); }

@@ -29,13 +29,13 @@
 #include "level/screen_fit.hpp"
 #include "level/top_panel_view.hpp"
 #include "level/tween_sprite.hpp"
-#include "platform/settings/player_prefs.hpp"
 #include "progress/background_controller.hpp"
 #include "progress/data_loader.hpp"
 #include "progress/data_manager.hpp"
 #include "progress/level_button.hpp"
 #include "progress/selection_touch.hpp"
 #include "progress/world_data.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 

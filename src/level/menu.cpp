@@ -8,10 +8,11 @@
 #include "board/map_loader.hpp"
 #include "frontend/all_services_controls.hpp"
 #include "level/level_links.hpp"
-#include "level/number_text.hpp"
 #include "level/result_panels.hpp"
-#include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
+#include "util/global_consts.hpp"
+#include "util/number_text.hpp"
+#include "util/stored_keys.hpp"
 
 namespace {
 constexpr const char* kTipArcade1 = "<color=red>[TIP]</color> DESTROY ALL THE BLOCKS TO RESCUE STAR";
@@ -57,7 +58,7 @@ void Menu::Start() {
   if (Swapobj) Swapobj->SetActive(swapShown);
   isComingTime = false;
   StartCoroutine(ShowPanelsLater());
-  LevelLinks::SetMusicVolume(static_cast<float>(gf::PlayerPrefs::GetInt("MUSIC", 0)));
+  LevelLinks::SetMusicVolume(static_cast<float>(StoredKeys::Music.Get()));
   LevelLinks::PlayMusic(LevelLinks::Track::Play);
   if (gf::GameObject* holder = gf::GameObject::FindWithTag("LoadingPanel"))
     LoadingPanel = holder->childCount() > 0 ? holder->children()[0] : nullptr;

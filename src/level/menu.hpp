@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/game_object.hpp"
+#include "engine/math.hpp"
+#include "engine/object_pool.hpp"
 #include "engine/render/text_caption.hpp"
 #include "engine/tween.hpp"
 #include "level/effect_timer.hpp"

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/engine.hpp"
 #include "engine/ui/event_system.hpp"
 #include "level/brio_effect_money.hpp"
 #include "level/freeze_particles.hpp"

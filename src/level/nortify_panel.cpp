@@ -1,6 +1,7 @@
 #include "level/nortify_panel.hpp"
 
 #include "engine/animator.hpp"
+#include "engine/engine.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/sound_controller.hpp"
 

@@ -3,12 +3,15 @@
 #pragma once
 #include <string>
 
-#include "engine/animator.hpp"
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 
+namespace gf {
+class Animator;
+class GameObject;
+}  // namespace gf
 namespace gf::ui {
 class Text;
-}
+}  // namespace gf::ui
 
 class NortifyPanel : public gf::Component {
  public:

@@ -1,4 +1,5 @@
 #include "level/panel_box.hpp"
+#include "engine/engine.hpp"
 
 void PanelBox::Draw(gf::Painter& painter) {
   gf::GameObject* go = gameObject();

@@ -1,6 +1,6 @@
 // PanelBox: a flat coloured box (panel backgrounds, buttons) or a diamond (the win panel's stars).
 #pragma once
-#include "engine/engine.hpp"
+#include "engine/math.hpp"
 #include "engine/render/renderable.hpp"
 
 class PanelBox : public gf::Renderable {

@@ -1,4 +1,5 @@
 #include "level/pressed_look.hpp"
+#include "engine/engine.hpp"
 
 #include <string>
 

@@ -3,7 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/game_object.hpp"
+#include "engine/math.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
 class PressedLook : public gf::Component {

@@ -8,16 +8,18 @@
 #include "engine/animator.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
-#include "level/number_text.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "progress/data_loader.hpp"
 #include "progress/data_manager.hpp"
 #include "progress/player_data_serializer.hpp"
 #include "progress/world_data.hpp"
+#include "util/global_consts.hpp"
+#include "util/number_text.hpp"
+#include "util/stored_keys.hpp"
 
 namespace {
 
-void MusicBack() { LevelLinks::SetMusicVolume(static_cast<float>(gf::PlayerPrefs::GetInt("MUSIC", 0))); }
+void MusicBack() { LevelLinks::SetMusicVolume(static_cast<float>(StoredKeys::Music.Get())); }
 void Click() { LevelLinks::PlaySfx(LevelLinks::Sfx::Click); }
 void Load(const char* scene) { gf::World::Get().LoadScene(scene); }
 
@@ -52,7 +54,7 @@ int32_t ClampToInt32(int64_t v) {
 }
 
 int64_t StoredClassicHighScore() {
-  const std::string text = gf::PlayerPrefs::GetString("ClassicHightScore", "0");
+  const std::string text = StoredKeys::ClassicHighScore.Get();
   int64_t v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || p != text.data() + text.size()) {
@@ -101,7 +103,7 @@ void WinUI::OnEnable() {
   // game on this panel keeps the whole win or, killed mid-write, none of it.
   const int64_t oldBest = MapLoader::MapPlayer.HightScore;
   gf::PlayerPrefs::Transaction([&] {
-    if (oldBest < score) gf::PlayerPrefs::SetInt("Best", ClampToInt32(score));
+    if (oldBest < score) StoredKeys::Best.Set(ClampToInt32(score));
     setStar(score);
     RecordWin();
   }, [](bool) { DataManager::WarnIfNotSaving(); });
@@ -157,13 +159,13 @@ void WinUI::RecordWin() {
   record.SavePref();
   if (L <= static_cast<int>(list.size())) list[L - 1] = mp;
   if (L >= PlayerDataSerializer::kLevels || L >= levels) {
-    gf::PlayerPrefs::SetInt("bestlevels", PlayerDataSerializer::kLevels);
+    StoredKeys::BestLevels.Set(PlayerDataSerializer::kLevels);
     return;
   }
   if (L < static_cast<int>(list.size())) list[L].UnLocked = true;
   next_ = record.Maps[L];
   nextScene_ = GlobalConsts::SCENE_PLAY;
-  gf::PlayerPrefs::SetInt("bestlevels", L + 1);
+  StoredKeys::BestLevels.Set(L + 1);
 }
 
 std::string WinUI::SavePlayer() {
@@ -208,7 +210,7 @@ void LoseUI::OnEnable() {
     return;
   }
   if (StoredClassicHighScore() < MapLoader::score)
-    gf::PlayerPrefs::SetString("ClassicHightScore", std::to_string(MapLoader::score));
+    StoredKeys::ClassicHighScore.Set(std::to_string(MapLoader::score));
   hiScoreTxt = FormatN0(StoredClassicHighScore());
 }
 

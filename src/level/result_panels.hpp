@@ -3,16 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 #include "progress/player.hpp"
 
-namespace GlobalConsts {
-inline constexpr const char* SCENE_LOADING = "Loading";
-inline constexpr const char* SCENE_HOME = "HomeScene";
-inline constexpr const char* SCENE_WORD_SELECT = "WorldSelect";
-inline constexpr const char* SCENE_MAP_SELECT = "MapSelect";
-inline constexpr const char* SCENE_PLAY = "PlayScene";
-}  // namespace GlobalConsts
+namespace gf {
+class GameObject;
+}  // namespace gf
 
 // Stars for a final score: 3 above 50,000, 2 above 35,000, else 1.
 int StarsForScore(int64_t score);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/engine.hpp"
 #include "engine/render/canvas_space.hpp"
 #include "engine/ui/widget.hpp"
 

@@ -4,7 +4,13 @@
 #include <functional>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+namespace gf {
+class GameObject;
+class TouchArea2D;
+}  // namespace gf
 
 class ScreenFitter : public gf::Component {
  public:

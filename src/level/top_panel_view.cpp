@@ -8,9 +8,9 @@
 #include "engine/tween_ease.hpp"
 #include "level/booster_buttons.hpp"
 #include "level/menu.hpp"
-#include "level/number_text.hpp"
 #include "level/panel_box.hpp"
 #include "level/rich_caption.hpp"
+#include "util/number_text.hpp"
 
 void TopPanelView::Layout() {
   const gf::Camera* cam = gf::Camera::main;

@@ -1,10 +1,15 @@
 // Shows the top panel's state each frame: level, clock, score, gems, the Classic bar, the
 // low-time warning, the tips and the booster panel; keeps both strips at the camera's edges.
 #pragma once
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 #include "level/fix_screensize.hpp"
+
+namespace gf {
+class GameObject;
+}  // namespace gf
 
 class BoosterButtons;
 class Menu;

@@ -4,7 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/game_object.hpp"
+#include "engine/math.hpp"
+#include "engine/object_pool.hpp"
 #include "engine/tween_ease.hpp"
 
 struct TweenStage {

@@ -4,7 +4,11 @@
 #include <array>
 
 #include "board/board_types.hpp"
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
+
+namespace gf {
+class GameObject;
+}  // namespace gf
 
 // Cells that are empty and cannot fill yet: not a hole, no jewel, below the column's highest lock.
 // hasJewel[x][y] tells whether a jewel stands there.

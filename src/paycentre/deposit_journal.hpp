@@ -20,6 +20,7 @@
 
 #include "gameserver/charge_records.hpp"
 #include "util/json_helper.hpp"
+#include "util/stored_keys.hpp"
 
 struct DepositOrder {
   std::string key;           // app_order_id (pay centre) or the game server's order_id
@@ -37,7 +38,7 @@ GF_JSON_RECORD(DepositOrder, key, app_order_id, order_no, order_id, path, channe
 
 class DepositJournal {
  public:
-  static constexpr const char* StoreKey = "DepositJournal";
+  static constexpr const char* StoreKey = StoredKeys::DepositJournal.name;
   static constexpr const char* PathPayCentre = "paycentre";
   static constexpr const char* PathGameServer = "gameserver";
   static constexpr int64_t OpenForSeconds = 24 * 3600;  // then an unanswered order is given up

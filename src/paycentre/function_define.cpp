@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 
 #include "platform/codec/secure_random.hpp"
-#include "platform/settings/player_prefs.hpp"
 #include "util/debug_log.hpp"
 #include "util/helper_funcs.hpp"
 #include "util/server_time_tool.hpp"
+#include "util/stored_keys.hpp"
 
 namespace {
 std::unique_ptr<ServiceConfig>& Loaded() {
@@ -60,11 +60,11 @@ void FunctionDefine::OnSingletonAwake() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   ServerTimeTool::Set(static_cast<double>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
 
-  userId = gf::PlayerPrefs::GetInt(UserIdKey, 0);
+  userId = StoredKeys::UserId.Get();
   if (userId == 0) {
     // The id is part of every order id and pay-centre request: drawn from the secure generator.
     userId = gf::codec::SecureRandomInt(10000, 50000);
-    gf::PlayerPrefs::SetInt(UserIdKey, userId);
+    StoredKeys::UserId.Set(userId);
   }
 }
 

@@ -5,11 +5,12 @@
 #include "engine/engine.hpp"
 #include "paycentre/callback_def.hpp"
 #include "paycentre/service_config.hpp"
+#include "util/stored_keys.hpp"
 
 // The nine per-build values are ServerSettings' own, set from the loaded configuration.
 class FunctionDefine : public gf::PersistentSingleton<FunctionDefine>, public ServerSettings {
  public:
-  static constexpr const char* UserIdKey = "Quarrybell_UserId";
+  static constexpr const char* UserIdKey = StoredKeys::UserId.name;
   static constexpr const char* permissionStr[] = {"android.permission.READ_PHONE_STATE",
                                                   "android.permission.ACCESS_NETWORK_STATE"};
 

@@ -2,10 +2,12 @@
 
 #include <string>
 
-#include "platform/settings/player_prefs.hpp"
+#include "engine/game_object.hpp"
+#include "engine/log.hpp"
+#include "util/stored_keys.hpp"
 
 void BackgroundController::Start() {
-  const int index = gf::PlayerPrefs::GetInt("EffectThisTime", 0);
+  const int index = StoredKeys::EffectThisTime.Get();
   const int count = gameObject()->childCount();
   // A stored index the scene has no effect for shows none rather than failing.
   shown = index >= 0 && index < count ? index : -1;

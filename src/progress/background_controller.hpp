@@ -1,6 +1,6 @@
 // BackgroundController: shows the one background effect drawn for this run ("EffectThisTime").
 #pragma once
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 
 class BackgroundController : public gf::Component {
  public:

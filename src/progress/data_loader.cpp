@@ -1,5 +1,6 @@
 #include "progress/data_loader.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 #include "progress/player_data_serializer.hpp"

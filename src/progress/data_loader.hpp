@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 #include "progress/player.hpp"
+
+namespace gf {
+class GameObject;
+}  // namespace gf
 
 class DataLoader : public gf::Component {
  public:

@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "util/helper_funcs.hpp"
+#include "util/stored_keys.hpp"
 
 namespace {
 void Notify(const std::vector<DataManager::Handler>& handlers, int v) {
@@ -28,9 +29,10 @@ int Add(int a, int64_t b) {
 
 // A wallet value as stored. One stored as text or a fraction (an older build, a hand edit) is
 // read as the number it holds and written back as an int; one that holds no number gives the
-// default. Either way the original is kept under "<key>_BACKUP" and the repair is logged.
-int ReadCount(const std::string& key, int def) {
+// default. Either way the original is kept under its backup key and the repair is logged.
+int ReadCount(StoredKeys::IntKey stored, StoredKeys::TextKey backup, int def) {
   using gf::PlayerPrefs;
+  const std::string key = stored.name;
   const int kind = PlayerPrefs::KindOf(key);
   if (kind < 0) return def;
   if (kind == 0) return PlayerPrefs::GetInt(key, def);
@@ -46,11 +48,11 @@ int ReadCount(const std::string& key, int def) {
   }
   const int repaired = value ? Add(0, *value) : def;
   PlayerPrefs::Transaction([&] {
-    PlayerPrefs::SetString(key + "_BACKUP", original);
-    PlayerPrefs::SetInt(key, repaired);
+    backup.Set(original);
+    stored.Set(repaired);
   });
   gf::Log::Warning("<color=yellow>Stored \"" + key + "\" was not a whole number (\"" + original +
-                   "\", kept under " + key + "_BACKUP); read as " + std::to_string(repaired) + "</color>");
+                   "\", kept under " + backup.name + "); read as " + std::to_string(repaired) + "</color>");
   return repaired;
 }
 }  // namespace
@@ -65,21 +67,19 @@ void DataManager::OnEnable() {
     // A later copy still reads the store and draws this run's background, then goes.
     gf::GameObject::Destroy(gameObject());
   }
-  _coins = ReadCount("CoinInGame", initialCoins);
-  _playTimes = ReadCount("timePlays", initialPlayTimes);
-  _spinTicket = ReadCount("spinticket", initialspinTicket);
+  ReadCounts();
   if (Instance == this && !rollbackListener_)
     rollbackListener_ = PlayerPrefs::AddRollbackListener([this] { ReloadCounts(); });
-  PlayerPrefs::SetInt("EffectThisTime", gf::Random::Range(0, 18));
+  StoredKeys::EffectThisTime.Set(gf::Random::Range(0, 18));
   WarnIfNotSaving();
-  if (PlayerPrefs::GetInt("fecisrtimeeddfdfdlaudnch", 0) == 1) return;
-  PlayerPrefs::SetInt("worldplayinga", 1);
-  PlayerPrefs::SetInt("fidfgfudnch", 0);
-  PlayerPrefs::SetInt("WORLD", 0);
-  PlayerPrefs::SetString("FIRSSSTTIME", "True");
-  PlayerPrefs::SetInt("MUSIC", 1);
-  PlayerPrefs::SetInt("SOUND", 1);
-  PlayerPrefs::SetInt("fecisrtimeeddfdfdlaudnch", 1);
+  if (StoredKeys::FirstLaunchDone.Get() == 1) return;
+  StoredKeys::WorldPlaying.Set(1);
+  StoredKeys::FirstLaunchMark.Set(0);
+  StoredKeys::World.Set(0);
+  StoredKeys::SeedPending.Set("True");
+  StoredKeys::Music.Set(1);
+  StoredKeys::Sound.Set(1);
+  StoredKeys::FirstLaunchDone.Set(1);
 }
 
 std::optional<int> DataManager::ParseCount(std::string_view t) {
@@ -106,40 +106,44 @@ void DataManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
+void DataManager::ReadCounts() {
+  _coins = ReadCount(StoredKeys::Coins, StoredKeys::CoinsBackup, initialCoins);
+  _playTimes = ReadCount(StoredKeys::PlayTimes, StoredKeys::PlayTimesBackup, initialPlayTimes);
+  _spinTicket = ReadCount(StoredKeys::SpinTicket, StoredKeys::SpinTicketBackup, initialspinTicket);
+}
+
 void DataManager::ReloadCounts() {
-  _coins = ReadCount("CoinInGame", initialCoins);
-  _playTimes = ReadCount("timePlays", initialPlayTimes);
-  _spinTicket = ReadCount("spinticket", initialspinTicket);
+  ReadCounts();
   Notify(CoinsUpdated, _coins);
   Notify(PlayTimesUpdated, _playTimes);
 }
 
 void DataManager::AddCoins(int amount) {
   _coins = Add(_coins, int64_t(amount));
-  gf::PlayerPrefs::SetInt("CoinInGame", _coins);
+  StoredKeys::Coins.Set(_coins);
   Notify(CoinsUpdated, _coins);
 }
 
 void DataManager::RemoveCoins(int amount) {
   _coins = Add(_coins, -int64_t(amount));
-  gf::PlayerPrefs::SetInt("CoinInGame", _coins);
+  StoredKeys::Coins.Set(_coins);
   Notify(CoinsUpdated, _coins);
 }
 
 void DataManager::AddPlayTimes(int amount) {
   _playTimes = Add(_playTimes, int64_t(amount));
-  gf::PlayerPrefs::SetInt("timePlays", _playTimes);
+  StoredKeys::PlayTimes.Set(_playTimes);
   Notify(PlayTimesUpdated, _playTimes);
 }
 
 void DataManager::AddSpinTicket(int amount) {
   _spinTicket = Add(_spinTicket, int64_t(amount));
-  gf::PlayerPrefs::SetInt("spinticket", _spinTicket);
+  StoredKeys::SpinTicket.Set(_spinTicket);
   Notify(SpinTicketUpdated, _spinTicket);
 }
 
 void DataManager::RemoveSpinTicket(int amount) {
   _spinTicket = Add(_spinTicket, -int64_t(amount));
-  gf::PlayerPrefs::SetInt("spinticket", _spinTicket);
+  StoredKeys::SpinTicket.Set(_spinTicket);
   Notify(SpinTicketUpdated, _spinTicket);
 }

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
+#include "util/stored_keys.hpp"
 
 class DataManager : public gf::Component {
  public:
@@ -17,16 +18,14 @@ class DataManager : public gf::Component {
 
   // Scene values.
   bool isTest = false;
-  int initialCoins = 100;
-  int initialPlayTimes = 0;
-  int initialspinTicket = 0;
+  int initialCoins = StoredKeys::Coins.def;
+  int initialPlayTimes = StoredKeys::PlayTimes.def;
+  int initialspinTicket = StoredKeys::SpinTicket.def;
 
+  // Read only: every change goes through the operations below, which store and tell it.
   int Coins() const { return _coins; }
-  void Coins(int v) { _coins = v; }
   int PlayTimes() const { return _playTimes; }
-  void PlayTimes(int v) { _playTimes = v; }
   int SpinTicket() const { return _spinTicket; }
-  void SpinTicket(int v) { _spinTicket = v; }
 
   void AddCoins(int amount);
   void RemoveCoins(int amount);
@@ -54,6 +53,7 @@ class DataManager : public gf::Component {
   void OnDestroy() override;
 
  private:
+  void ReadCounts();
   // The counts as the store holds them, after a transaction that carried their change was dropped.
   void ReloadCounts();
   int rollbackListener_ = 0;

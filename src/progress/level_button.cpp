@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
 #include "progress/player.hpp"
 
 class level : public gf::Component {

@@ -286,14 +286,14 @@ UsableMemo& LastUsable() {
 }  // namespace
 
 std::vector<Player> PlayerDataSerializer::EnsureRecord() {
-  const std::string key = "DATA";
+  const std::string key = StoredKeys::Progress.name;
   auto seedText = SeedText();
 
   bool firstTime = true;
-  ParseBool(gf::PlayerPrefs::GetString("FIRSSSTTIME", "True").c_str(), firstTime);
+  ParseBool(StoredKeys::SeedPending.Get().c_str(), firstTime);
   if (firstTime) {
     if (seedText) gf::PlayerPrefs::SetString(key, *seedText);
-    gf::PlayerPrefs::SetString("FIRSSSTTIME", "False");
+    StoredKeys::SeedPending.Set("False");
   }
 
   std::string stored = gf::PlayerPrefs::GetString(key, "");
@@ -321,11 +321,11 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
   int carried = 0;
   std::vector<Player> rebuilt = Rebuild(stored, parsed, *seed, carried);
   gf::PlayerPrefs::Transaction([&] {
-    if (!stored.empty()) gf::PlayerPrefs::SetString(kBackupKey, stored);
+    if (!stored.empty()) StoredKeys::ProgressBackup.Set(stored);
     gf::PlayerPrefs::SetString(key, ToXml(rebuilt, key));
   });
   gf::Log::Warning("<color=yellow>Level record " +
-                   (stored.empty() ? std::string("was missing") : "was damaged (" + why + "; kept under DATA_BACKUP)") +
+                   (stored.empty() ? std::string("was missing") : "was damaged (" + why + "; kept under " + StoredKeys::ProgressBackup.name + ")") +
                    "; rebuilt from the shipped record with " + std::to_string(carried) +
                    " entries carried over</color>");
   return rebuilt;

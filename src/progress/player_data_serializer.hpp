@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "progress/player.hpp"
+#include "util/stored_keys.hpp"
 
 class PlayerDataSerializer {
  public:
   static constexpr int kLevels = 297;
 
   std::vector<Player> Maps;
-  std::string key = "DATA";
+  std::string key = StoredKeys::Progress.name;
 
   // The stored record's list; empty when absent or unreadable.
   std::vector<Player> LoadPref() const;
@@ -21,7 +22,7 @@ class PlayerDataSerializer {
   void Update(int lv, const Player& map);
 
   // Text form of a record and back. Parse returns nothing when the text is not a record.
-  static std::string ToXml(const std::vector<Player>& maps, const std::string& key = "DATA");
+  static std::string ToXml(const std::vector<Player>& maps, const std::string& key = StoredKeys::Progress.name);
   static std::optional<std::vector<Player>> Parse(const std::string& xml);
 
   // Makes sure "DATA" holds a full record: copies the shipped seed on the first launch, and
@@ -36,7 +37,6 @@ class PlayerDataSerializer {
                                                    std::string& why, int& carried);
   // A name that can only be a map of the game's own folder: letters, digits, '-' and '_'.
   static bool IsMapName(std::string_view name);
-  static constexpr const char* kBackupKey = "DATA_BACKUP";
   static constexpr const char* kSeedResource = "Maps/Android/WorldData";
 
  private:

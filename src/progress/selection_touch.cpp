@@ -4,13 +4,20 @@
 #include <cmath>
 
 #include "board/map_loader.hpp"
+#include "engine/camera.hpp"
+#include "engine/game_object.hpp"
+#include "engine/input.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_caption.hpp"
+#include "engine/time.hpp"
+#include "engine/world.hpp"
 #include "frontend/loading_scene.hpp"
 #include "level/how_to_play.hpp"
 #include "level/level_links.hpp"
-#include "platform/settings/player_prefs.hpp"
 #include "progress/level_button.hpp"
 #include "progress/world_data.hpp"
+#include "util/global_consts.hpp"
+#include "util/stored_keys.hpp"
 
 namespace {
 constexpr float kSwipePx = 20.f;   // pointer travel that makes a press a swipe
@@ -82,7 +89,7 @@ void SelectionTouch::Begin() {
   LoadingPanel = FindLoadingPanel();
   MoveFlag() = false;
   gf::Time::timeScale = 1;
-  Index() = std::clamp(gf::PlayerPrefs::GetInt(StoreKey(), 0), 0, MaxIndex());
+  Index() = std::clamp(StoreKey().Get(), 0, MaxIndex());
   worldsetposistion(Index());
   ButtonBotSetting(Index());
   StartCoroutine(DecoLater());
@@ -118,7 +125,7 @@ void SelectionTouch::SlideTo(int target) {
   if (auto* slider = worldparent ? worldparent->GetComponent<StripMove>() : nullptr)
     slider->X = static_cast<float>(target) * -pageStep;
   ButtonBotSetting(target);
-  gf::PlayerPrefs::SetInt(StoreKey(), target);
+  StoreKey().Set(target);
 }
 
 void SelectionTouch::ShowLocked(gf::GameObject* button, const std::string& opens) {
@@ -233,10 +240,10 @@ void WorldTouch::Tapped(gf::GameObject* obj) {
   if (n != "World1" && n != "World2" && n != "World3") return;
   const int w = n.back() - '0';
   LevelLinks::PlaySfx(LevelLinks::Sfx::Click);
-  gf::PlayerPrefs::SetInt("worldplayinga", w);
+  StoredKeys::WorldPlaying.Set(w);
   WorldData::world = w - 1;
   SelectMapTouch::world = w;
-  gf::World::Get().LoadScene("MapSelect");
+  gf::World::Get().LoadScene(GlobalConsts::SCENE_MAP_SELECT);
 }
 
 gf::GameObject* WorldTouch::LockedAt(gf::Vec2 world, std::string& opens) {
@@ -295,5 +302,5 @@ gf::Routine SelectMapTouch::StartLevel(gf::GameObject* button) {
   MapLoader::MapPlayer = map;
   MapLoader::Mode = 1;
   co_await gf::Seconds(2);
-  gf::World::Get().LoadScene("PlayScene");
+  gf::World::Get().LoadScene(GlobalConsts::SCENE_PLAY);
 }

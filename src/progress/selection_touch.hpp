@@ -3,8 +3,15 @@
 #pragma once
 #include <string>
 
-#include "engine/engine.hpp"
-#include "engine/render/text_caption.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "util/global_consts.hpp"
+#include "util/stored_keys.hpp"
+
+namespace gf {
+class GameObject;
+class TextCaption;
+}  // namespace gf
 
 // The slider of a strip: moves it towards X, then hands the new index to its screen.
 class StripMove : public gf::Component {
@@ -57,7 +64,7 @@ class SelectionTouch : public gf::Component {
  protected:
   virtual int& Index() = 0;
   virtual int MaxIndex() const = 0;
-  virtual std::string StoreKey() const = 0;
+  virtual StoredKeys::IntKey StoreKey() const = 0;
   virtual const char* BackScene() const = 0;
   virtual float StripY() const = 0;
   virtual float StripZ() const = 0;
@@ -100,8 +107,8 @@ class WorldTouch : public SelectionTouch {
   int& Index() override { return WorldIndex; }
   bool& MoveFlag() override { return isMove; }
   int MaxIndex() const override { return 2; }
-  std::string StoreKey() const override { return "WORLD"; }
-  const char* BackScene() const override { return "HomeScene"; }
+  StoredKeys::IntKey StoreKey() const override { return StoredKeys::World; }
+  const char* BackScene() const override { return GlobalConsts::SCENE_HOME; }
   float StripY() const override { return -0.8f; }
   float StripZ() const override { return 0; }
   void Tapped(gf::GameObject* obj) override;
@@ -127,8 +134,8 @@ class SelectMapTouch : public SelectionTouch {
   int& Index() override { return GroupIndex; }
   bool& MoveFlag() override { return isMove; }
   int MaxIndex() const override { return 4; }
-  std::string StoreKey() const override { return "WORLD" + std::to_string(world) + "GROUPMAP"; }
-  const char* BackScene() const override { return "WorldSelect"; }
+  StoredKeys::IntKey StoreKey() const override { return StoredKeys::MapPage(world); }
+  const char* BackScene() const override { return GlobalConsts::SCENE_WORD_SELECT; }
   float StripY() const override { return 0.09f; }
   float StripZ() const override { return -1; }
   void Tapped(gf::GameObject* obj) override;

@@ -2,8 +2,13 @@
 #pragma once
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "engine/component.hpp"
+#include "engine/object_pool.hpp"
 #include "progress/player.hpp"
+
+namespace gf {
+class GameObject;
+}  // namespace gf
 
 class WorldData : public gf::Component {
  public:

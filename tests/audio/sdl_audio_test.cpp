@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/engine.hpp"
 #include "frontend/sound_clips.hpp"
 #include "frontend/sound_controller.hpp"
 #include "platform/audio/audio_system.hpp"

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/animator.hpp"
 #include "engine/render/canvas_space.hpp"
 #include "engine/ui/ui.hpp"
 #include "frontend/audio_switch.hpp"
@@ -10,10 +11,10 @@
 #include "frontend/home_scene.hpp"
 #include "frontend/settings_panel.hpp"
 #include "level/nortify_panel.hpp"
-#include "level/number_text.hpp"
-#include "support/recording_system.hpp"
 #include "services/services_fixture.hpp"
 #include "support/queued_input.hpp"
+#include "support/recording_system.hpp"
+#include "util/number_text.hpp"
 
 namespace {
 

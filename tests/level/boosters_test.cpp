@@ -16,6 +16,7 @@
 #include "level/tween_sprite.hpp"
 #include "level_fixture.hpp"
 #include "progress/player_data_serializer.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 

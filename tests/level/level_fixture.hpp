@@ -8,12 +8,13 @@
 #include "level/level_links.hpp"
 #include "level/level_scenes.hpp"
 #include "level/menu.hpp"
-#include "level/number_text.hpp"
 #include "level/result_panels.hpp"
 #include "platform/system/system_services.hpp"
 #include "progress/data_manager.hpp"
 #include "support/recording_system.hpp"
 #include "support/store_fixture.hpp"
+#include "util/global_consts.hpp"
+#include "util/number_text.hpp"
 
 class LevelScene : public StoreFixture {
  protected:

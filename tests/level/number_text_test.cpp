@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "level/number_text.hpp"
+#include "util/number_text.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/render/display.hpp"
 #include "frontend/frontend_scenes.hpp"
 #include "level/level_scenes.hpp"
-#include "level/number_text.hpp"
 #include "support/store_fixture.hpp"
+#include "util/number_text.hpp"
 
 inline void RegisterAllScenes() {
   RegisterFrontendScenes();

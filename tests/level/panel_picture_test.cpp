@@ -14,6 +14,7 @@
 #include "level/tween_sprite.hpp"
 #include "level_fixture.hpp"
 #include "support/picture.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 

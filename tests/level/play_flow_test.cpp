@@ -6,6 +6,7 @@
 #include "level_fixture.hpp"
 #include "progress/player_data_serializer.hpp"
 #include "progress/world_data.hpp"
+#include "util/global_consts.hpp"
 
 class PlayFlow : public LevelScene {
  protected:

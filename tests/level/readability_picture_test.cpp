@@ -11,6 +11,7 @@
 
 #include "board/cell_script.hpp"
 #include "board/map_loader.hpp"
+#include "engine/ui/ui.hpp"
 #include "level/goal_card.hpp"
 #include "level/how_to_play.hpp"
 #include "level/menu.hpp"
@@ -19,6 +20,7 @@
 #include "engine/render/canvas_space.hpp"
 #include "offscreen_fixture.hpp"
 #include "support/picture.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "level/level_report.hpp"
-#include "level/number_text.hpp"
 #include "level_fixture.hpp"
 #include "progress/data_loader.hpp"
 #include "progress/player_data_serializer.hpp"
 #include "progress/world_data.hpp"
+#include "util/number_text.hpp"
 
 using gf::PlayerPrefs;
 

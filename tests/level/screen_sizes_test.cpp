@@ -27,6 +27,7 @@
 #include "platform/video/sdl/sdl_video.hpp"
 #include "progress/selection_touch.hpp"
 #include "offscreen_fixture.hpp"
+#include "util/global_consts.hpp"
 
 namespace {
 

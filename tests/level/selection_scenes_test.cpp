@@ -1,6 +1,7 @@
 // The world and map selection scenes: an open world and an open level lead into play.
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui.hpp"
 #include "level_fixture.hpp"
 #include "progress/data_loader.hpp"
 #include "progress/level_button.hpp"
@@ -9,6 +10,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 #include "level/how_to_play.hpp"
+#include "util/global_consts.hpp"
 
 class SelectionScenes : public LevelScene {
  protected:

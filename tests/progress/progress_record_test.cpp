@@ -6,6 +6,7 @@
 
 #include "progress/data_loader.hpp"
 #include "support/store_fixture.hpp"
+#include "util/stored_keys.hpp"
 
 using Record = PlayerDataSerializer;
 
@@ -60,7 +61,7 @@ TEST_F(ProgressStore, FirstOpeningCopiesTheSeedOnce) {
   r.Update(2, Player{2, "1-02", true, 2, 40000});
   auto again = Record::EnsureRecord();
   EXPECT_EQ(again[1], (Player{2, "1-02", true, 2, 40000}));
-  EXPECT_FALSE(gf::PlayerPrefs::HasKey(Record::kBackupKey));
+  EXPECT_FALSE(gf::PlayerPrefs::HasKey(StoredKeys::ProgressBackup.name));
 }
 
 TEST_F(ProgressStore, UpdateOutsideTheListChangesNothing) {
@@ -108,7 +109,7 @@ TEST_F(ProgressStore, DamagedRecordIsRecovered) {
     auto stored = Record::Parse(gf::PlayerPrefs::GetString("DATA"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, maps);
-    EXPECT_EQ(gf::PlayerPrefs::GetString(Record::kBackupKey), c.stored);
+    EXPECT_EQ(gf::PlayerPrefs::GetString(StoredKeys::ProgressBackup.name), c.stored);
     EXPECT_NE(logged.find("rebuilt"), std::string::npos);
     EXPECT_EQ(maps[296].Name, "3-99");
     if (c.carries) {
@@ -192,14 +193,14 @@ TEST_F(ProgressStore, StoredValuesAreCheckedBeforeTheyAreBelieved) {
     ASSERT_EQ(repaired.size(), 297u);
     for (int i = 0; i < 297; ++i) ASSERT_EQ(repaired[i].Level, i + 1);
     c.check(repaired);
-    EXPECT_EQ(gf::PlayerPrefs::GetString(Record::kBackupKey), stored);
+    EXPECT_EQ(gf::PlayerPrefs::GetString(StoredKeys::ProgressBackup.name), stored);
     EXPECT_NE(logged.find("DATA_BACKUP"), std::string::npos) << logged;
     // Written back as the game writes it: the next load takes it as it is, and it is small.
     EXPECT_EQ(Record::Parse(gf::PlayerPrefs::GetString("DATA")), repaired);
     EXPECT_LT(gf::PlayerPrefs::GetString("DATA").size(), 30'000u);
-    gf::PlayerPrefs::DeleteKey(Record::kBackupKey);
+    gf::PlayerPrefs::DeleteKey(StoredKeys::ProgressBackup.name);
     EXPECT_EQ(Record::EnsureRecord(), repaired);
-    EXPECT_FALSE(gf::PlayerPrefs::HasKey(Record::kBackupKey));
+    EXPECT_FALSE(gf::PlayerPrefs::HasKey(StoredKeys::ProgressBackup.name));
   }
 }
 

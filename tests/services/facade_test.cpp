@@ -5,7 +5,7 @@
 
 #include <tuple>
 
-#include "level/number_text.hpp"
+#include "util/number_text.hpp"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/nortify_panel.hpp"
-#include "level/number_text.hpp"
+#include "util/number_text.hpp"
 #include "paycentre/credit_card_ui.hpp"
 #include "paycentre/deposit_info_ui.hpp"
 #include "paycentre/deposit_journal.hpp"

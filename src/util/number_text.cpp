@@ -1,4 +1,4 @@
-#include "level/number_text.hpp"
+#include "util/number_text.hpp"
 
 #include <langinfo.h>
 #include <locale.h>
