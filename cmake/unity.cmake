@@ -1,5 +1,5 @@
 # Unity builds (-DCMAKE_UNITY_BUILD=ON, what scripts/test and scripts/checked-build configure):
-# each target compiles its files in batches of eight, one compiler run per batch, so the large
+# each target compiles its files in batches of sixteen, one compiler run per batch, so the large
 # headers every file includes (the test framework, JSON, HTTP) are read and their templates
 # compiled once per batch instead of once per file. An ordinary configure builds file by file.
 #
@@ -20,6 +20,10 @@ set(GEMFALL_UNITY_ALONE
   tests/integration_net/deposit_program_test.cpp
   tests/integration_net/game_server_test.cpp
   tests/integration_net/pay_centre_test.cpp)
+
+if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
 
 if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # In a batch every file is an included one, and GCC then takes a coroutine frame holding a
