@@ -2,12 +2,15 @@
 // and neither changes a single pixel of what is shown. Pictures' sizes come from their files and
 // their rasters from a disk cache that survives bad files and racing writers.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,45 @@ bool SamePixels(const Picture& a, const Picture& b) {
 
 // What a window shows on the display (not the frame being drawn), saved as a PNG.
 bool SaveWindowPixels(gf::Display& d, const std::string& path);
+
+// A virtual display of the test's own for as long as it lives, so that no window of a test
+// running beside it covers the window whose pixels are read back.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buf[32] = {};
+    ssize_t n = pid_ > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;  // Xvfb writes its number when ready
+    ::close(fds[0]);
+    if (n <= 0) return;
+    if (const char* old = std::getenv("DISPLAY")) old_ = old;
+    name_ = ":" + std::string(buf, size_t(n));
+    name_.erase(name_.find_last_not_of("\n") + 1);
+    ::setenv("DISPLAY", name_.c_str(), 1);
+  }
+  ~OwnDisplay() {
+    if (!name_.empty()) ::setenv("DISPLAY", old_.c_str(), 1);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ok() const { return !name_.empty(); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_, old_;
+};
 
 // Moves one sprite a little every frame it is told to.
 class Mover : public gf::Component {
@@ -86,6 +128,11 @@ class FrameReuseTest : public VideoTest, public ::testing::WithParamInterface<gf
 TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
   const auto kind = GetParam();
   if (kind == gf::video::VideoKind::Window && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  std::unique_ptr<OwnDisplay> own;
+  if (kind == gf::video::VideoKind::Window) {
+    own = std::make_unique<OwnDisplay>();
+    ASSERT_TRUE(own->ok()) << "Xvfb (package xvfb) did not start";
+  }
   auto build = [&] {
     Sprite("wide", {0, 0, 1}, {12, 12})->sortingOrder = -10;  // backdrop
     for (int i = 0; i < 6; ++i) Sprite("green", {-2.5f + i, -1, 0}, {0.9f, 0.9f})->color.a = 0.7f;
@@ -101,7 +148,7 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
     Sprite("green", {40, 0, 0})->sortingOrder = 6;  // off screen
   };
   int damaged = 0, shownInPart = 0;
-  bool exactClip = false, keptBack = false;
+  bool exactClip = false, keptBack = false, readWindow = false;
   auto run = [&](bool reuse, const std::string& tag, int frames) {
     Reset();
     Open(160, 200, kind);
@@ -110,6 +157,9 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
     SDL_GetRendererInfo(Sdl(display_)->sdl(), &info);
     exactClip = std::string(info.name) != "software";
     keptBack = Sdl(display_)->keptBackBuffer();
+    // What the window shows is read from the X server.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    readWindow = kind == gf::video::VideoKind::Window && driver && std::string(driver) == "x11";
     build();
     int layers = 0;
     for (int i = 0; i < frames; ++i) {
@@ -118,7 +168,7 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
       layers += st.layerCached || st.damaged > 0;
       damaged += st.damaged > 0;
       if (!display_.SaveScreenshot((dir_ / (tag + std::to_string(i) + ".png")).string())) return -1;
-      if (kind == gf::video::VideoKind::Window && !SaveWindowPixels(display_, (dir_ / (tag + "-window" + std::to_string(i) + ".png")).string()))
+      if (readWindow && !SaveWindowPixels(display_, (dir_ / (tag + "-window" + std::to_string(i) + ".png")).string()))
         return -1;
       shownInPart += keptBack && st.damaged > 0;
     }
@@ -136,7 +186,7 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
     Picture a((dir_ / ("whole" + std::to_string(i) + ".png")).string());
     Picture b((dir_ / ("reused" + std::to_string(i) + ".png")).string());
     ASSERT_TRUE(SamePixels(a, b)) << "frame " << i;
-    if (kind != gf::video::VideoKind::Window) continue;
+    if (!readWindow) continue;
     Picture shown((dir_ / ("reused-window" + std::to_string(i) + ".png")).string());
     ASSERT_TRUE(SamePixels(a, shown)) << "frame " << i << " as the window shows it";
   }
