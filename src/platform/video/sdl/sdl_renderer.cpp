@@ -573,7 +573,10 @@ bool SdlRenderer::EndFrame() {
       if (damage.w <= 0) damage = *b;
       else SDL_UnionRect(&damage, b, &damage);
     }
-    small = double(damage.w) * damage.h * 3 <= double(rec_.width) * rec_.height;
+    // Shown through a kept copy, a redrawn box costs its area again and the copy a whole window:
+    // worth it up to a third of the window. Drawn straight into the kept back buffer, it costs
+    // only its area, so boxes up to two thirds beat drawing the window whole.
+    small = double(damage.w) * damage.h * (sub_ ? 1.5 : 3.0) <= double(rec_.width) * rec_.height;
   }
   if (sub_ && GlxSubPresent::TakeFailure()) {
     // A copy failed (the window resized under it): what shows is not known.
