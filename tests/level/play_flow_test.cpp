@@ -1,7 +1,11 @@
 // Whole games on the real board with the hint pair played automatically.
 #include <gtest/gtest.h>
 
+#include "board/board_picture.hpp"
 #include "board/board_scenes.hpp"
+#include "board/board_view.hpp"
+#include "board/cell_script.hpp"
+#include "board/jewel_spawn.hpp"
 #include "board/touch.hpp"
 #include "level_fixture.hpp"
 #include "progress/player_data_serializer.hpp"
@@ -73,4 +77,63 @@ TEST_F(PlayFlow, ALevelWhoseMapCannotBeReadIsRefusedWithANotice) {
       << w.pendingScene() << " / " << w.activeScene();
   EXPECT_EQ(WorldData::world, 1);  // the map of the level's own world
   MapLoader::refusedLevel.clear();
+}
+
+// The first fill's jewels are made ahead during the opening, hidden, and shown by the fill as
+// complete as ones made there: every part awake, the picture of its kind, on its cell. A later
+// rebuild (no swap left) replaces them all and leaves nothing hidden behind.
+TEST_F(PlayFlow, TheFirstFillShowsJewelsMadeAheadWholeAndARebuildReplacesThem) {
+  auto maps = PlayerDataSerializer::EnsureRecord();
+  MapLoader::MapPlayer = maps[29];  // locks: no jewels under them at the start
+  MapLoader::Mode = 1;
+  Touch::autoplay = false;
+  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+  JewelSpawn* spawn = JewelSpawn::Instance;
+  ASSERT_NE(spawn, nullptr);
+  const int fill = JewelSpawn::FillCount(CellScript::map);
+  ASSERT_GT(fill, 0);
+  ASSERT_LT(fill, board::kCols * board::kRows);  // the locks keep some cells empty
+  ASSERT_TRUE(RunUntil([] { return JewelSpawn::isRespawn; }, 10));
+  EXPECT_EQ(spawn->aheadCount(), size_t(fill));
+  for (gf::GameObject* c : spawn->gameObject()->children()) EXPECT_FALSE(c->activeSelf());
+
+  Frames(1);  // the fill
+  auto onBoard = [&]() -> int {
+    int n = 0;
+    for (int x = 0; x < board::kCols; ++x)
+      for (int y = 0; y < board::kRows; ++y) {
+        Jewel* j = JewelSpawn::At(x, y);
+        if (!j) continue;
+        ++n;
+        gf::GameObject* o = j->gameObject();
+        EXPECT_TRUE(o->activeInHierarchy());
+        EXPECT_EQ(j->area, o->GetComponent<gf::TouchArea2D>());
+        EXPECT_EQ(j->render, o->FindChild("Render"));
+        if (!j->render) continue;
+        EXPECT_EQ(j->picture, j->render->GetComponent<BoardPicture>());
+        auto* anim = j->render->GetComponent<JewelAnimator>();
+        EXPECT_TRUE(anim && anim->HasState("Landed"));
+        if (j->type >= 0 && j->type < 7) {
+          EXPECT_EQ(j->picture->picture, "jewel" + std::to_string(j->type));
+        }
+        EXPECT_EQ(j->x, x);
+        EXPECT_EQ(j->y, y);
+      }
+    return n;
+  };
+  EXPECT_EQ(onBoard(), fill);
+  EXPECT_EQ(spawn->gameObject()->childCount(), size_t(fill));
+
+  Frames(120);
+  JewelSpawn::isRespawn = true;
+  Frames(2);
+  const int rebuilt = onBoard();
+  EXPECT_GT(rebuilt, 0);
+  int jewels = 0;
+  for (gf::GameObject* c : spawn->gameObject()->children())
+    if (c->GetComponent<Jewel>()) {
+      ++jewels;
+      EXPECT_TRUE(c->activeSelf());
+    }
+  EXPECT_EQ(jewels, rebuilt);
 }
