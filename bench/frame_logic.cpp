@@ -7,11 +7,11 @@
 // Each run is a child process on a fresh data folder, as a player's start would be: the scene
 // registry lives for the whole process.
 // Time: thread CPU time of frames nobody preempted (what the frame's logic costs, whoever else
-// shares the machine). Instructions: run under callgrind (bench/frame_logic_instructions does),
-// each frame is counted on its own; steadier than time on a shared machine. The draw step (the
+// shares the machine). Instructions: bench/frame_logic_instructions counts each kind's worst
+// frames under callgrind, steadier than time on a shared machine. The draw step (the
 // null display still collects, sorts and submits every picture) is left out of the logic and
 // reported on its own: drawing is measured by bench/draw_cost and bench/window_cost.
-// GEMFALL_FRAME_LOGIC_TRACE=1 prints frames over 100 us (or 300 K instructions).
+// GEMFALL_FRAME_LOGIC_TRACE=1 prints frames over 100 us.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,9 +72,8 @@ constexpr const char* kKindNames[kKinds] = {"play_load", "classic_load", "map_lo
 
 struct KindResult {
   double worstCpu = 0;  // us, frames nobody preempted, the draw step left out
-  double worstIns = 0;  // instructions, under callgrind, the draw step left out
+  int worstFrame = -1;  // which frame of the round that was
   double worstDrawCpu = 0;  // the draw step alone
-  double worstCountedCpu = 0;  // the time of the worst counted frame
   int frames = 0;
 };
 
@@ -107,74 +105,35 @@ bool UnderCallgrind() {
 #endif
 }
 
-// Callgrind writes each dump next to its output file (GEMFALL_FRAME_LOGIC_CG names it, %p as
-// the process id); the dump's totals line is the frame's instruction count.
-struct FrameCounter {
-  std::string base;
-  int dumps = 0;
-  bool on = false;
+// Under callgrind (started with --collect-atstart=no), GEMFALL_FRAME_LOGIC_PROFILE="211,241"
+// collects these frames only, the draw step left out: bench/frame_logic_instructions profiles
+// each kind's worst frames that way, one a run.
+struct FrameProfile {
+  std::vector<int> frames;
+  int frame = 0;
   void Init() {
-    const char* out = std::getenv("GEMFALL_FRAME_LOGIC_CG");
-    on = UnderCallgrind() && out;
     if (const char* p = std::getenv("GEMFALL_FRAME_LOGIC_PROFILE"))
       for (const char* c = p; *c;) {
         char* end = nullptr;
-        profiled.push_back(int(std::strtol(c, &end, 10)));
+        frames.push_back(int(std::strtol(c, &end, 10)));
+        if (end == c) break;
         c = *end ? end + 1 : end;
       }
-    if (!on) return;
-    base = out;
-    const auto p = base.find("%p");
-    if (p != std::string::npos) base.replace(p, 2, std::to_string(::getpid()));
   }
-  // GEMFALL_FRAME_LOGIC_PROFILE="211,241": callgrind (started with --collect-atstart=no)
-  // collects only in these frames, for a profile of them.
-  std::vector<int> profiled;
-  int frame = 0;
-  bool profiling() const { return std::find(profiled.begin(), profiled.end(), frame) != profiled.end(); }
-  // Around the draw step: neither counted nor profiled.
-  void Pause() {
+  bool on() const { return std::find(frames.begin(), frames.end(), frame) != frames.end(); }
+  void Toggle() const {
 #ifdef GEMFALL_HAVE_CALLGRIND
-    if (on || profiling()) CALLGRIND_TOGGLE_COLLECT;
+    if (on()) CALLGRIND_TOGGLE_COLLECT;
 #endif
   }
-  void Resume() { Pause(); }
-  void Before() {
-#ifdef GEMFALL_HAVE_CALLGRIND
-    if (profiling()) CALLGRIND_TOGGLE_COLLECT;
-    if (on) CALLGRIND_ZERO_STATS;
-#endif
-  }
-  // worth: whether the frame may be the worst of its kind (a dump costs far more than a frame),
-  // judged by its time under callgrind, which follows the instructions closely.
-  double After(bool worth) {
-#ifdef GEMFALL_HAVE_CALLGRIND
-    if (profiling()) CALLGRIND_TOGGLE_COLLECT;
-#endif
+  void Before() const { Toggle(); }
+  void After() {
+    Toggle();
     ++frame;
-    if (!on || !worth) return 0;
-#ifdef GEMFALL_HAVE_CALLGRIND
-    CALLGRIND_DUMP_STATS;
-#endif
-    // With --separate-threads=yes each thread has its own file ("-01" the main one): the store's
-    // writer thread commits while frames run and is no part of any frame's logic.
-    const std::string part = base + "." + std::to_string(++dumps);
-    double ins = 0;
-    {
-      std::ifstream in(part + "-01");
-      std::string line;
-      while (std::getline(in, line))
-        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) ins = std::atof(line.c_str() + line.find(':') + 1);
-    }
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(part).parent_path();
-    const std::string prefix = fs::path(part).filename().string() + "-";
-    std::vector<fs::path> done;
-    for (const auto& e : fs::directory_iterator(dir.empty() ? fs::path(".") : dir))
-      if (e.path().filename().string().rfind(prefix, 0) == 0) done.push_back(e.path());
-    for (const auto& f : done) fs::remove(f);
-    return ins;
   }
+  // Around the draw step.
+  void Pause() const { Toggle(); }
+  void Resume() const { Toggle(); }
 };
 
 gf::GameObject* ActiveObject(const char* name) {
@@ -253,18 +212,16 @@ class Round {
     else if (scene0 == GlobalConsts::SCENE_PLAY) k = kPlay;
     else k = kMenu;
     KindResult& r = out_.kinds[k];
-    const double ins = counter_.After(cpu >= 0.5 * r.worstCountedCpu);
-    if (ins > r.worstIns) r.worstCountedCpu = std::max(r.worstCountedCpu, cpu);
+    counter_.After();
     ++r.frames;
     if (!preempted) {
+      if (cpu > r.worstCpu) r.worstFrame = int(cpus.size());
       r.worstCpu = std::max(r.worstCpu, cpu);
       r.worstDrawCpu = std::max(r.worstDrawCpu, drawCpu_);
     }
-    r.worstIns = std::max(r.worstIns, ins);
     cpus.push_back(cpu);
-    if (trace_ && ((!preempted && cpu > 100) || ins > 300000))
-      std::fprintf(stderr, "frame %zu %s: cpu %.1f us%s, %.0f instructions\n", cpus.size() - 1, kKindNames[k], cpu,
-                   preempted ? " (preempted)" : "", ins);
+    if (trace_ && !preempted && cpu > 100)
+      std::fprintf(stderr, "frame %zu %s: cpu %.1f us\n", cpus.size() - 1, kKindNames[k], cpu);
   }
 
  public:
@@ -274,7 +231,7 @@ class Round {
   Result& out_;
   bool trace_;
   bool sceneStart_ = false;
-  FrameCounter counter_;
+  FrameProfile counter_;
   std::function<void()> draw_;
   double drawCpu_ = 0;
 };
@@ -384,22 +341,23 @@ void BM_RoundFrameLogic(benchmark::State& state) {
       auto& c = state.counters[name];
       c = std::max(double(c), v);
     };
-    const bool counted = UnderCallgrind() && std::getenv("GEMFALL_FRAME_LOGIC_CG");
+    const bool listed = std::getenv("GEMFALL_FRAME_LOGIC_WORST") != nullptr;
     for (int k = 0; k < kKinds; ++k) {
       const KindResult& kr = r.kinds[size_t(k)];
       if (kr.frames == 0) continue;
-      if (counted) most(std::string(kKindNames[k]) + "_Kins", kr.worstIns / 1000);
-      else most(std::string(kKindNames[k]) + "_us", kr.worstCpu);
+      most(std::string(kKindNames[k]) + "_us", kr.worstCpu);
+      // The worst frame of each kind, for bench/frame_logic_instructions to count.
+      if (listed) std::printf("worst %d %s %d %.1f\n", level, kKindNames[k], kr.worstFrame, kr.worstCpu);
     }
     double drawCpu = 0;
     for (const KindResult& kr : r.kinds) drawCpu = std::max(drawCpu, kr.worstDrawCpu);
-    if (!counted) most("draw_step_us", drawCpu);
+    most("draw_step_us", drawCpu);
     most("median_us", r.medianCpu);
     most("frames", r.frames);
   }
 }
 // Level 1 (open board), 30 (locks and ice) and 120 (the second world), each followed by the next.
-// Counted instructions are the same every run: one is enough.
+// One run under callgrind: it only profiles.
 BENCHMARK(BM_RoundFrameLogic)->Arg(1)->Arg(30)->Arg(120)->Iterations(UnderCallgrind() ? 1 : 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

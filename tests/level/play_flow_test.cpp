@@ -84,7 +84,7 @@ TEST_F(PlayFlow, ALevelWhoseMapCannotBeReadIsRefusedWithANotice) {
 // rebuild (no swap left) replaces them all and leaves nothing hidden behind.
 TEST_F(PlayFlow, TheFirstFillShowsJewelsMadeAheadWholeAndARebuildReplacesThem) {
   auto maps = PlayerDataSerializer::EnsureRecord();
-  MapLoader::MapPlayer = maps[29];  // locks: no jewels under them at the start
+  MapLoader::MapPlayer = maps[4];  // locks: no jewels under them at the start
   MapLoader::Mode = 1;
   Touch::autoplay = false;
   gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
@@ -136,4 +136,83 @@ TEST_F(PlayFlow, TheFirstFillShowsJewelsMadeAheadWholeAndARebuildReplacesThem) {
       EXPECT_TRUE(c->activeSelf());
     }
   EXPECT_EQ(jewels, rebuilt);
+}
+
+// Cells are made a few a frame while the board waits out of view, and all at once, overlays
+// included, in the first frame a wider view might show them; either way each cell ends with
+// one overlay where its code has one, and reading the board makes the rest at once.
+TEST_F(PlayFlow, CellsOutOfViewAreMadeOverFramesAndInViewAtOnce) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool sliced;
+  } cases[] = {{"portrait: the board waits right of the view", 540, 960, true},
+               {"wide: the waiting board shows", 1920, 600, false}};
+  auto maps = PlayerDataSerializer::EnsureRecord();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gf::Screen::width = c.width;
+    gf::Screen::height = c.height;
+    MapLoader::MapPlayer = maps[4];  // locks
+    MapLoader::Mode = 1;
+    Touch::autoplay = false;
+    gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+    CellScript* cells = CellScript::Instance;
+    ASSERT_NE(cells, nullptr);
+    int want = 0, overlays = 0;
+    for (int x = 0; x < board::kCols; ++x)
+      for (int y = 0; y < board::kRows; ++y) {
+        want += CellScript::map[x][y] >= 1;
+        overlays += CellScript::map[x][y] >= 11;
+      }
+    ASSERT_GT(overlays, 0);
+    EXPECT_EQ(MapLoader::CellNotEmpty, want);  // counted whole before a cell is made
+    Frames(1);
+    const size_t first = cells->gameObject()->childCount();
+    if (c.sliced) {
+      int slice = 0;  // the first rows' places, holes included
+      for (int i = 0; i < CellScript::kCellsPerFrame; ++i) slice += CellScript::map[i % board::kCols][i / board::kCols] >= 1;
+      EXPECT_EQ(first, size_t(slice));
+      EXPECT_LT(first, size_t(want));
+    } else {
+      EXPECT_EQ(first, size_t(want));
+    }
+    auto overlaysShown = [&] {
+      int n = 0;
+      for (gf::GameObject* o : cells->gameObject()->children())
+        if (Cell* cell = o->GetComponent<Cell>(); cell && cell->overlay) {
+          ++n;
+          EXPECT_GE(cell->Type, 11);
+          int kids = 0;  // one lock or ice, not two laid one on the other
+          for (gf::GameObject* k : o->children()) kids += k->name == "Lock" || k->name == "Ice";
+          EXPECT_EQ(kids, 1);
+        }
+      return n;
+    };
+    if (!c.sliced) {
+      EXPECT_EQ(overlaysShown(), overlays);  // drawn in this frame already
+    }
+    Frames(10);
+    EXPECT_FALSE(cells->cellsPending());
+    EXPECT_EQ(cells->gameObject()->childCount(), size_t(want));
+    EXPECT_EQ(overlaysShown(), overlays);
+    for (gf::GameObject* o : cells->gameObject()->children()) {
+      Cell* cell = o->GetComponent<Cell>();
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(CellScript::CellAt(cell->x, cell->y), cell);
+      EXPECT_EQ(int(o->localPosition.x), cell->x);
+      EXPECT_EQ(int(o->localPosition.y), cell->y);
+    }
+  }
+  // A board read before its cells are all made makes them there.
+  gf::Screen::width = 540;
+  gf::Screen::height = 960;
+  gf::World::Get().LoadSceneNow(GlobalConsts::SCENE_PLAY);
+  ASSERT_TRUE(CellScript::Instance->cellsPending());
+  const int lastRow = board::kRows - 1;  // made last
+  int x = 0;
+  while (x < board::kCols - 1 && CellScript::map[x][lastRow] < 1) ++x;
+  ASSERT_GE(CellScript::map[x][lastRow], 1);
+  EXPECT_NE(CellScript::CellAt(x, lastRow), nullptr);
+  EXPECT_FALSE(CellScript::Instance->cellsPending());
 }
