@@ -113,7 +113,9 @@ const char* JewelAnimator::StateName(int state) {
   }
 }
 
-void JewelAnimator::Awake() {
+void JewelAnimator::AddStates() {
+  if (statesAdded_) return;
+  statesAdded_ = true;
   // Built once and copied: refills make many jewels.
   static const gf::AnimationClip kIdle = boardclips::JewelIdle(), kHint = boardclips::JewelHint(),
                                  kLanded = boardclips::JewelLanded(),
@@ -125,6 +127,10 @@ void JewelAnimator::Awake() {
   AddState(kHint);
   AddState(kLanded, "Idle");
   for (const auto& n : kNudge) AddState(n, "Idle");
+}
+
+void JewelAnimator::Awake() {
+  AddStates();
   picture_ = gameObject()->GetComponent<BoardPicture>();
   if (picture_) picture_->listener = this;
 }

@@ -61,6 +61,7 @@ void JewelSpawn::MakeAhead() {
   // A picture of the table until the fill gives it its kind's.
   r->AddComponent<BoardPicture>()->picture = JewelSprites.empty() ? std::string() : JewelSprites[0];
   boardview::DressJewel(r);
+  r->GetComponent<JewelAnimator>()->AddStates();  // the costly part of waking up, done now
   o->AddComponent<Jewel>();
   o->AddComponent<gf::TouchArea2D>();  // what Jewel::Awake would add
   ahead_.push_back(o);

@@ -63,7 +63,7 @@ class JewelSpawn : public gf::Component {
 
   // Jewels of the first fill made ahead, a few a frame while the board slides in, and shown by
   // the fill: the fill's frame then only rolls kinds and shows them.
-  static constexpr int kAheadPerFrame = 4;
+  static constexpr int kAheadPerFrame = 2;
   // How many jewels a first fill of this map makes (the cells above any lock).
   static int FillCount(const BoardGrid& map);
   size_t aheadCount() const { return ahead_.size(); }
