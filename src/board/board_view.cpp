@@ -116,13 +116,15 @@ const char* JewelAnimator::StateName(int state) {
 void JewelAnimator::AddStates() {
   if (statesAdded_) return;
   statesAdded_ = true;
-  // Built once and copied: refills make many jewels.
-  static const gf::AnimationClip kIdle = boardclips::JewelIdle(), kHint = boardclips::JewelHint(),
-                                 kLanded = boardclips::JewelLanded(),
-                                 kNudge[4] = {boardclips::JewelNudge("Nudge10", 0, 1),
-                                              boardclips::JewelNudge("Nudge11", 0, -1),
-                                              boardclips::JewelNudge("Nudge12", -1, 0),
-                                              boardclips::JewelNudge("Nudge13", 1, 0)};
+  // Built once and shared: refills make many jewels.
+  using Clip = std::shared_ptr<const gf::AnimationClip>;
+  auto make = [](gf::AnimationClip c) { return std::make_shared<const gf::AnimationClip>(std::move(c)); };
+  static const Clip kIdle = make(boardclips::JewelIdle()), kHint = make(boardclips::JewelHint()),
+                    kLanded = make(boardclips::JewelLanded()),
+                    kNudge[4] = {make(boardclips::JewelNudge("Nudge10", 0, 1)),
+                                 make(boardclips::JewelNudge("Nudge11", 0, -1)),
+                                 make(boardclips::JewelNudge("Nudge12", -1, 0)),
+                                 make(boardclips::JewelNudge("Nudge13", 1, 0))};
   AddState(kIdle);
   AddState(kHint);
   AddState(kLanded, "Idle");
