@@ -260,13 +260,17 @@ Result Measure(int level, unsigned seed) {
     world.ExtendScene(s, [] { ++Round::loads; });
   StoredKeys::HelpSeen.Set(1);  // how to play was read on an earlier day
   Round round(out, std::getenv("GEMFALL_FRAME_LOGIC_TRACE") != nullptr);
+  const auto fail = [&](const char* why) {
+    std::snprintf(out.failure, sizeof out.failure, "%s", why);
+    return false;
+  };
   const auto played = [&] {
     // The map, then the level as its button starts it: the loading picture over the map while
     // the play scene is built.
     WorldData::world = std::clamp(WorldOfLevel(level), 0, 2);
     world.LoadScene(GlobalConsts::SCENE_MAP_SELECT);
     round.RunFrames(30);
-    if (static_cast<int>(DataLoader::DataPlayer.size()) < level) return false;
+    if (static_cast<int>(DataLoader::DataPlayer.size()) < level) return fail("no such level");
     MapLoader::MapPlayer = DataLoader::DataPlayer[static_cast<size_t>(level - 1)];
     MapLoader::Mode = 1;
     if (LoadingPanel::Instance) LoadingPanel::Instance->Show();
@@ -277,10 +281,13 @@ Result Measure(int level, unsigned seed) {
     round.RunFrames(90);
     // Next (or, lost, Retry), and that level left alone until its clock runs out.
     if (gf::GameObject* win = ActiveObject("WinUI")) win->GetComponent<WinUI>()->ClickedNextBtn();
-    else ActiveObject("LoseUI")->GetComponent<LoseUI>()->ClickedRestartBtn();
+    else if (gf::GameObject* lose = ActiveObject("LoseUI")) lose->GetComponent<LoseUI>()->ClickedRestartBtn();
+    else return fail("the result panel closed by itself");
     Touch::autoplay = false;
+    round.RunFrames(1);  // the scene the press asked for, without the panel it was pressed on
     if (!round.RunUntil("the lose panel", 60 * 300, [] { return ActiveObject("LoseUI") != nullptr; })) return false;
     round.RunFrames(90);
+    if (!ActiveObject("LoseUI")) return fail("the lose panel closed by itself");
     ActiveObject("LoseUI")->GetComponent<LoseUI>()->ClickedHomeBtn();
     round.RunFrames(60);
     // Home, and a Classic game played until its clock runs out.
@@ -288,15 +295,16 @@ Result Measure(int level, unsigned seed) {
     if (!round.RunUntil("the home scene", 10, [] { return Scene(GlobalConsts::SCENE_HOME); })) return false;
     round.RunFrames(90);
     Menumove* home = FindComponent<Menumove>();
-    if (!home) return false;
+    if (!home) return fail("no Classic button at home");
     home->LoadClassicScene();
     Touch::autoplay = true;
     if (!round.RunUntil("the Classic lose panel", 60 * 600, [] { return ActiveObject("LoseUI") != nullptr; }))
       return false;
     round.RunFrames(90);
+    if (!ActiveObject("LoseUI")) return fail("the Classic lose panel closed by itself");
     ActiveObject("LoseUI")->GetComponent<LoseUI>()->ClickedHomeBtn();
     round.RunFrames(60);
-    return Scene(GlobalConsts::SCENE_HOME);
+    return Scene(GlobalConsts::SCENE_HOME) || fail("the Classic game did not end at home");
   };
   // The loading scene leaves for home by itself.
   out.ok = round.RunUntil("the home scene", 600, [] { return Scene(GlobalConsts::SCENE_HOME); }) && played();
