@@ -12,6 +12,8 @@ namespace DepositFlow {
 
 void ShowFailed() { HelperFuncs::ShowNotification(kFailedNotice); }
 void ShowNoAnswer() { HelperFuncs::ShowNotification(kNoAnswerNotice); }
+void ShowNotSaved() { HelperFuncs::ShowNotification(kNotSavedNotice); }
+void ShowCheckedLater() { HelperFuncs::ShowNotification(kCheckedLaterNotice); }
 
 int ErrorCode(const NetWorkPayC::PayCenterResponse& r) { return r.error ? r.error->error_code : -1; }
 
@@ -45,8 +47,10 @@ void ConfirmPayCentreOrder(const std::string& key, const std::string& order_no, 
       return;
     }
     if (r.data.status == NetWorkPayC::PaySuccess) {
-      DepositJournal::Credit(key, c);
-      if (onPaid) onPaid();
+      DepositJournal::Credit(key, c, [onPaid](bool saved) {
+        if (!saved) ShowCheckedLater();
+        else if (onPaid) onPaid();
+      });
       return;
     }
     if (IsFinalState(r.data.status)) DepositJournal::Close(key, "status " + std::to_string(r.data.status));
