@@ -345,23 +345,11 @@ void CreditCardUI::OnConfirm() {
   o.currency = data.currency;
   o.callback_url = data.call_back_url;
   opening_ = key;
-  DepositJournal::Activate(key);
-  DepositJournal::Open(o, [self, key, req](bool saved) {
+  DepositFlow::OpenThenLaunch(o, req, [self] {
     CreditCardUI* form = self.get();
-    if (form) form->opening_.clear();
-    const bool inFlight = NetWorkPayC::PayCenterManager::uniqueAPIs.count(req->api) > 0;
-    if (saved && form && form->IsShown() && !inFlight) {
-      req->Post();
-      return;
-    }
-    DepositJournal::Release(key);
-    if (!saved) {
-      DepositFlow::ShowNotSaved();
-      return;
-    }
-    // The form went (closed or destroyed) or another launch took the path first: no charge.
-    DepositJournal::Close(key, "not sent");
-    if (inFlight && form && form->IsShown()) DepositFlow::ShowFailed();
+    if (!form) return false;
+    form->opening_.clear();
+    return form->IsShown();
   });
 }
 

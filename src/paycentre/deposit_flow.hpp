@@ -4,7 +4,11 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
 #include "gameserver/charge_records.hpp"
+#include "paycentre/deposit_journal.hpp"
+#include "paycentre/pay_center_request.hpp"
 #include "paycentre/pay_center_response.hpp"
 
 namespace DepositFlow {
@@ -39,5 +43,12 @@ bool IsFinalState(int status);
 // all is the no-answer notice. The order stays open in the journal unless its state is final.
 void ConfirmPayCentreOrder(const std::string& key, const std::string& order_no, const NetWork::Commodity& c,
                            const std::string& waitName, std::function<void()> onPaid);
+
+// A click's order is written down and its launch posted once that is on disk. settle runs at
+// the completion first (the screen clears its pending mark there) and says whether the screen
+// that asked is still there and shown; when it is not, or another launch took the path
+// meanwhile, nothing is sent and the order is closed. A refused commit is the not-saved notice.
+void OpenThenLaunch(const DepositOrder& order, std::shared_ptr<NetWorkPayC::PayCenterRequest> launch,
+                    std::function<bool()> settle);
 
 }  // namespace DepositFlow

@@ -203,25 +203,11 @@ void DepositInfoUI::LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& da
   o.currency = data.currency;
   o.callback_url = data.call_back_url;
   opening_ = key;
-  DepositJournal::Activate(key);
-  // The launch goes out once the order is on disk.
-  DepositJournal::Open(o, [self, key, req](bool saved) {
+  DepositFlow::OpenThenLaunch(o, req, [self] {
     DepositInfoUI* panel = self.get();
-    if (panel) panel->opening_.clear();
-    const bool inFlight = NetWorkPayC::PayCenterManager::uniqueAPIs.count(req->api) > 0;
-    if (saved && panel && panel->IsShown() && !inFlight) {
-      req->Post();
-      return;
-    }
-    DepositJournal::Release(key);
-    if (!saved) {
-      DepositFlow::ShowNotSaved();
-      return;
-    }
-    // The panel went (closed or destroyed) or another launch took the path first: nothing was
-    // sent, and the order is never asked about.
-    DepositJournal::Close(key, "not sent");
-    if (inFlight && panel && panel->IsShown()) DepositFlow::ShowFailed();
+    if (!panel) return false;
+    panel->opening_.clear();
+    return panel->IsShown();
   });
 }
 
