@@ -87,12 +87,12 @@ class DepositFlowTest : public NetFixture {
     return true;
   }
   // Every request settled and nothing more will come: quiet for longer than any wait between
-  // attempts (4 game seconds of frames with nothing in flight).
+  // attempts (4 game seconds of frames with nothing in flight, no stored write awaited).
   void Settle() {
     int quiet = 0;
     Until([&] {
       const bool busy = !NetWorkPayC::PayCenterManager::uniqueAPIs.empty() || !NetWork::HttpManager::uniqueAPIs.empty() ||
-                        http->InFlight() > 0;
+                        http->InFlight() > 0 || gf::PlayerPrefs::CompletionsPending();
       quiet = busy ? 0 : quiet + 1;
       return quiet > 240;
     }, 60);
