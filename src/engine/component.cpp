@@ -40,6 +40,7 @@ RoutineTask* Component::StartCoroutine(Routine r) {
   t->root = r.Release();
   t->root.promise().task = t;
   t->current = t->root;
+  if (!taskListed_) World::Get().ListTasks(this);
   tasks_.push_back(std::move(task));
   t->running = true;
   t->current.resume();

@@ -86,6 +86,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     p->children_.push_back(this);
     kept_ = false;  // only roots are kept across loads; a child follows its root
   }
+  RefreshActiveInHierarchy();
   if (keepWorld) SetPosition(world);
   bool nowActive = activeInHierarchy();
   if (wasActive != nowActive && active_) PropagateActive(nowActive);
@@ -124,16 +125,18 @@ void GameObject::SetSiblingIndex(int i) {
   v.insert(v.begin() + i, this);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (GameObject* ch : children_) ch->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
   if (on == active_) return;
   bool parentActive = !parent_ || parent_->activeInHierarchy();
   active_ = on;
+  RefreshActiveInHierarchy();
   if (parentActive) PropagateActive(on);
 }
 

@@ -46,12 +46,15 @@ class World {
   void RequestDestroy(GameObject* obj, double atGameTime);
   void RequestDestroy(Component* c);
   void DisableTasks(Component* c);
+  // Puts a component that starts its first timed step on the list the frame resumes steps from.
+  void ListTasks(Component* c);
 
  private:
   World() = default;
   void RunStarts();
   void RunUpdates();
   void ResumeTasks(bool endOfFrame);
+  void ResumeTasksOf(Component* c, bool endOfFrame);
   void Resume(RoutineTask* t);
   void FinishFrame();
   void DestroyNow(GameObject* obj);
@@ -60,8 +63,14 @@ class World {
   void DoLoad(const std::string& name);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; nulls compacted at frame end
+  // Both in creation order, the order Update and resumes run in. Components whose Update is the
+  // base one leave the first list after one call; the second holds every component with timed
+  // steps (and, until the next resume pass, some whose steps all ended).
+  std::vector<Component*> updating_;
+  std::vector<Component*> withTasks_;
+  uint64_t withTasksEdits_ = 0;  // insertions into withTasks_, so a pass can tell it moved
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startScratch_;
   struct DelayedDestroy {
     std::shared_ptr<LifeToken> life;
     GameObject* obj;
@@ -76,6 +85,7 @@ class World {
   bool loadPending_ = false;
   int64_t nextOrder_ = 1;
   bool objectsDirty_ = false;
+  bool destroyAsked_ = false;  // an object was marked for destruction since the last sweep began
 };
 
 }  // namespace gf
