@@ -13,6 +13,7 @@ Component::~Component() { life_->alive = false; }
 void Component::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
+  if (on) World::Get().NoteActivation();
   if (destroyed_ || !go_ || !go_->activeInHierarchy()) return;
   if (on && !enableCalled_) {
     if (!awoken_) { awoken_ = true; Awake(); }

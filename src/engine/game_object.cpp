@@ -9,11 +9,12 @@
 namespace gf {
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
-Vec3 RotateZ(Vec3 v, float deg) {
-  if (deg == 0.f) return v;
+[[gnu::noinline]] Vec3 Turn(Vec3 v, float deg) {
   float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+// Most objects are not turned: that case stays a test, not a call.
+inline Vec3 RotateZ(Vec3 v, float deg) { return deg == 0.f ? v : Turn(v, deg); }
 }  // namespace
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
@@ -129,6 +130,7 @@ void GameObject::RefreshActiveInHierarchy() {
   const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (now) World::Get().NoteActivation();
   for (GameObject* ch : children_) ch->RefreshActiveInHierarchy();
 }
 

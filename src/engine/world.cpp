@@ -51,6 +51,7 @@ void World::RegisterComponent(Component* c) {
   c->order_ = nextOrder_++;
   updating_.push_back(c);
   pendingStart_.push_back(c);
+  startsDue_ = true;
 }
 
 void World::ListTasks(Component* c) {
@@ -101,6 +102,9 @@ void World::RunFrame(double unscaledSeconds) {
 }
 
 void World::RunStarts() {
+  // Until something is switched on, every waiting component would only queue up again.
+  if (!startsDue_) return;
+  startsDue_ = false;
   // Start may add components: they queue behind the ones still waiting, in call order.
   std::vector<Component*>& pending = startScratch_;
   pending.swap(pendingStart_);

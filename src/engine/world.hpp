@@ -48,6 +48,8 @@ class World {
   void DisableTasks(Component* c);
   // Puts a component that starts its first timed step on the list the frame resumes steps from.
   void ListTasks(Component* c);
+  // Something may have become active or enabled: components waiting to start are checked again.
+  void NoteActivation() { startsDue_ = true; }
 
  private:
   World() = default;
@@ -85,6 +87,7 @@ class World {
   bool loadPending_ = false;
   int64_t nextOrder_ = 1;
   bool objectsDirty_ = false;
+  bool startsDue_ = false;     // pendingStart_ may hold a component that can start now
   bool destroyAsked_ = false;  // an object was marked for destruction since the last sweep began
 };
 

@@ -84,6 +84,47 @@ INSTANTIATE_TEST_SUITE_P(
                       {"c:off below=0", "g:off below=-", "n:0"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Counts its Starts and Updates.
+class Starter : public gf::Component {
+ public:
+  int starts = 0, updates = 0;
+  void Start() override { ++starts; }
+  void Update() override { ++updates; }
+};
+
+struct WakeCase {
+  const char* name;
+  // Holds s back from starting (s sits on o, a child of root r; p is another root).
+  std::function<void(gf::GameObject* r, gf::GameObject* o, gf::GameObject* p, Starter* s)> holdBack, release;
+};
+
+class StartTest : public EngineTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(StartTest, AComponentHeldBackStartsInTheFrameAfterItIsReleased) {
+  auto* r = gf::GameObject::Create("r");
+  auto* o = gf::GameObject::Create("o", r);
+  auto* p = gf::GameObject::Create("p");
+  auto* s = o->AddComponent<Starter>();
+  GetParam().holdBack(r, o, p, s);
+  Frames(3);
+  EXPECT_EQ(s->starts, 0);
+  GetParam().release(r, o, p, s);
+  Frames(1);
+  EXPECT_EQ(s->starts, 1);
+  EXPECT_EQ(s->updates, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, StartTest,
+    ::testing::Values(
+        WakeCase{"ParentSwitchedOn", [](auto* r, auto*, auto*, auto*) { r->SetActive(false); },
+                 [](auto* r, auto*, auto*, auto*) { r->SetActive(true); }},
+        WakeCase{"MovedUnderAnActiveRoot", [](auto* r, auto*, auto*, auto*) { r->SetActive(false); },
+                 [](auto*, auto* o, auto* p, auto*) { o->SetParent(p); }},
+        WakeCase{"Enabled", [](auto*, auto*, auto*, auto* s) { s->SetEnabled(false); },
+                 [](auto*, auto*, auto*, auto* s) { s->SetEnabled(true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A timed step that starts others while the frame resumes steps.
 class Stepper : public gf::Component {
  public:
