@@ -3,9 +3,6 @@
 // real program per CPU second, and (for comparison) one offscreen frame of a full board of
 // pictures.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,8 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
 #include "engine/render/sprite_renderer.hpp"
-
-extern char** environ;
+#include "game_cpu.hpp"
 
 namespace {
 
@@ -102,19 +98,8 @@ BENCHMARK(BM_FrameLoopMostlyIdle)->Arg(1000)->Arg(10000);
 
 // The CPU seconds of one headless auto-played run of the game program, start-up included.
 double RunGame(int level, int frames, const std::string& dataDir) {
-  const std::string game = std::string(GEMFALL_BINARY_DIR) + "/gemfall";
-  std::vector<std::string> args = {game, "--headless", "--data-dir", dataDir, "--level", std::to_string(level),
-                                   "--seed", "1", "--autoplay", "--frames", std::to_string(frames),
-                                   "--log-level", "off"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  rusage ru{};
-  if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + 1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+  return GameCpuSeconds({"--headless", "--data-dir", dataDir, "--level", std::to_string(level), "--seed", "1",
+                         "--autoplay", "--frames", std::to_string(frames), "--log-level", "off"});
 }
 
 // `gemfall --headless --level L --autoplay --frames 20000 --seed 1`: frames per CPU second of

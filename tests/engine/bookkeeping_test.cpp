@@ -2,6 +2,7 @@
 // components with an Update or with timed steps, the destroy sweep) against what the plain
 // rules say: walking the parent chain, creation order, destroys at the end of the frame.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct HierarchyCase {
   std::function<void(gf::GameObject* r, gf::GameObject* c, gf::GameObject* g, gf::GameObject* s)> act;
   std::vector<std::string> callbacks;
 };
+void PrintTo(const HierarchyCase& c, std::ostream* os) { *os << c.name; }
 
 class HierarchyTest : public EngineTest, public ::testing::WithParamInterface<HierarchyCase> {};
 
@@ -97,6 +99,7 @@ struct WakeCase {
   // Holds s back from starting (s sits on o, a child of root r; p is another root).
   std::function<void(gf::GameObject* r, gf::GameObject* o, gf::GameObject* p, Starter* s)> holdBack, release;
 };
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
 
 class StartTest : public EngineTest, public ::testing::WithParamInterface<WakeCase> {};
 
