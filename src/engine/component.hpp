@@ -45,6 +45,7 @@ class Component {
 
   std::shared_ptr<LifeToken> life() const { return life_; }
   bool alive() const { return life_->alive; }
+  int64_t order() const { return order_; }  // creation order
   // What draws answers for itself: the frame's drawing pass asks every component every frame.
   virtual Renderable* AsRenderable() { return nullptr; }
 
@@ -62,6 +63,7 @@ class Component {
   bool destroyed_ = false;
   bool noUpdate_ = false;      // Update is the base one
   bool taskListed_ = false;    // on the world's list of components with timed steps
+  bool updateListed_ = false;  // on the world's list of components to update
   int64_t order_ = 0;           // creation order: the stable Update order
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();

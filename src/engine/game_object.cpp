@@ -130,7 +130,11 @@ void GameObject::RefreshActiveInHierarchy() {
   const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  if (now) World::Get().NoteActivation();
+  if (now) {
+    World& w = World::Get();
+    w.NoteActivation();
+    for (auto& c : components_) w.ListUpdater(c.get());
+  }
   for (GameObject* ch : children_) ch->RefreshActiveInHierarchy();
 }
 

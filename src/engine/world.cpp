@@ -49,18 +49,34 @@ GameObject* World::NewObject() {
 
 void World::RegisterComponent(Component* c) {
   c->order_ = nextOrder_++;
-  updating_.push_back(c);
+  if (c->go_->activeInHierarchy_) {
+    updating_.push_back(c);  // the newest: last
+    c->updateListed_ = true;
+  }
   pendingStart_.push_back(c);
   startsDue_ = true;
 }
 
+namespace {
+// Where a component goes in a list sorted by creation order, or where the pass continues after it.
+size_t After(const std::vector<Component*>& list, int64_t order) {
+  return size_t(std::upper_bound(list.begin(), list.end(), order,
+                                 [](int64_t o, const Component* x) { return o < x->order(); }) -
+                list.begin());
+}
+}  // namespace
+
 void World::ListTasks(Component* c) {
-  // Sorted by creation order; a new component goes last, an old one to its place.
-  auto at = std::upper_bound(withTasks_.begin(), withTasks_.end(), c->order_,
-                             [](int64_t order, const Component* x) { return order < x->order_; });
-  withTasks_.insert(at, c);
+  withTasks_.insert(withTasks_.begin() + long(After(withTasks_, c->order_)), c);
   c->taskListed_ = true;
   ++withTasksEdits_;
+}
+
+void World::ListUpdater(Component* c) {
+  if (c->updateListed_ || c->noUpdate_ || c->destroyed_) return;
+  updating_.insert(updating_.begin() + long(After(updating_, c->order_)), c);
+  c->updateListed_ = true;
+  ++updatingEdits_;
 }
 
 void World::RequestDestroy(GameObject* obj, double atGameTime) {
@@ -121,17 +137,33 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-  // Components added by an Update run from the next frame on.
-  const size_t n = updating_.size();
-  bool drop = false;
-  for (size_t i = 0; i < n; ++i) {
+  // Components added by an Update run from the next frame on; an older one switched on by an
+  // Update runs in this pass if the pass has not got to its place yet.
+  const int64_t madeBefore = nextOrder_;
+  bool prune = false;
+  for (size_t i = 0; i < updating_.size();) {
     Component* c = updating_[i];
-    if (c->noUpdate_) { drop = true; continue; }
-    if (c->destroyed_ || !c->started_ || !c->enabled_ || c->go_->destroyRequested_ || !c->go_->activeInHierarchy_)
+    const int64_t order = c->order_;
+    if (order >= madeBefore) break;
+    if (c->noUpdate_ || c->destroyed_ || !c->go_->activeInHierarchy_) {
+      prune = true;
+      ++i;
       continue;
+    }
+    if (!c->started_ || !c->enabled_ || c->go_->destroyRequested_) {
+      ++i;
+      continue;
+    }
+    const uint64_t edits = updatingEdits_;
     c->Update();
+    i = edits == updatingEdits_ ? i + 1 : After(updating_, order);
   }
-  if (drop) std::erase_if(updating_, [](const Component* c) { return c->noUpdate_; });
+  if (prune)
+    std::erase_if(updating_, [](Component* c) {
+      if (!c->noUpdate_ && !c->destroyed_ && c->go_->activeInHierarchy_) return false;
+      c->updateListed_ = false;
+      return true;
+    });
 }
 
 void World::Resume(RoutineTask* t) {
@@ -153,13 +185,7 @@ void World::ResumeTasks(bool endOfFrame) {
     if (c->order_ >= madeBefore) break;
     const uint64_t edits = withTasksEdits_;
     ResumeTasksOf(c, endOfFrame);
-    if (edits == withTasksEdits_) {
-      ++i;
-    } else {
-      i = size_t(std::upper_bound(withTasks_.begin(), withTasks_.end(), c->order_,
-                                  [](int64_t order, const Component* x) { return order < x->order_; }) -
-                 withTasks_.begin());
-    }
+    i = edits == withTasksEdits_ ? i + 1 : After(withTasks_, c->order_);
   }
   std::erase_if(withTasks_, [](Component* c) {
     if (!c->destroyed_ && !c->tasks_.empty()) return false;

@@ -50,6 +50,8 @@ class World {
   void ListTasks(Component* c);
   // Something may have become active or enabled: components waiting to start are checked again.
   void NoteActivation() { startsDue_ = true; }
+  // An object became active in its hierarchy: its components join the update list.
+  void ListUpdater(Component* c);
 
  private:
   World() = default;
@@ -65,10 +67,12 @@ class World {
   void DoLoad(const std::string& name);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  // Both in creation order, the order Update and resumes run in. Components whose Update is the
-  // base one leave the first list after one call; the second holds every component with timed
-  // steps (and, until the next resume pass, some whose steps all ended).
+  // Both in creation order, the order Update and resumes run in. The first holds the components
+  // on active objects (and, until the next update pass, some that were switched off or turned
+  // out to have the base Update); the second every component with timed steps (and, until the
+  // next resume pass, some whose steps all ended).
   std::vector<Component*> updating_;
+  uint64_t updatingEdits_ = 0;  // insertions into updating_ before its end
   std::vector<Component*> withTasks_;
   uint64_t withTasksEdits_ = 0;  // insertions into withTasks_, so a pass can tell it moved
   std::vector<Component*> pendingStart_;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.hpp"
@@ -180,6 +181,45 @@ TEST_F(EngineTest, StepsStartedDuringAResumePassKeepCreationOrder) {
                                               "late:wake f2", "early:Update", "first:Update", "late:Update",
                                               "made:Update", "early:wake f3", "first:wake2 f3",
                                               "made:wake f3"}));
+}
+
+// An Update that switches objects on or off: an older component switched on waits for the next
+// frame (the pass is past it), a newer one runs in this pass, one switched off at once does not.
+class Switcher : public gf::Component {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    events.push_back(gameObject()->name + ":Update");
+    if (onUpdate) onUpdate();
+  }
+};
+
+TEST_F(EngineTest, ObjectsSwitchedOnDuringTheUpdatePassKeepCreationOrder) {
+  events.clear();
+  auto* older = gf::GameObject::Create("older");
+  older->AddComponent<Switcher>();
+  auto* mid = gf::GameObject::Create("mid");
+  auto* sw = mid->AddComponent<Switcher>();
+  auto* newer = gf::GameObject::Create("newer");
+  newer->AddComponent<Switcher>();
+  auto* flicker = gf::GameObject::Create("flicker");
+  flicker->AddComponent<Switcher>();
+  Frames(1);
+  for (auto* o : {older, newer, flicker}) o->SetActive(false);
+  Frames(1);  // the update list lets the switched-off ones go
+  events.clear();
+
+  bool once = true;
+  sw->onUpdate = [&] {
+    if (!std::exchange(once, false)) return;
+    older->SetActive(true);
+    newer->SetActive(true);
+    flicker->SetActive(true);
+    flicker->SetActive(false);
+  };
+  Frames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"mid:Update", "newer:Update", "older:Update", "mid:Update",
+                                              "newer:Update"}));
 }
 
 TEST_F(EngineTest, DestroysAskedDuringTheFrameLandAtItsEndEvenInChains) {
