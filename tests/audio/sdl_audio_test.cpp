@@ -117,6 +117,31 @@ TEST_F(SdlAudioTest, UnreadableClipsAreRefusedWithAReason) {
   fs::remove(junk);
 }
 
+// Effects decode when first played: one whose header is a sound's but whose body is not loads,
+// then plays nothing, every time, and leaves the other effects sounding.
+TEST_F(SdlAudioTest, AnEffectThatFailsToDecodeWhenPlayedStaysSilent) {
+  std::string why;
+  auto audio = SdlAudio::Open(&why);
+  ASSERT_TRUE(audio) << why;
+  const fs::path broken = out_.string() + ".wav";
+  const std::string header("RIFF\x10\0\0\0WAVE", 12);
+  std::ofstream(broken, std::ios::binary) << header << "junk that is no chunk";
+  auto bad = audio->LoadEffect(broken.string(), &why);
+  auto bomb = audio->LoadEffect(Clip("BombSound"), &why);
+  ASSERT_TRUE(bad && bomb) << why;
+  audio->SetEffectsGain(1);
+  for (int i = 0; i < 2; ++i) {
+    audio->PlayEffect(*bad);
+    EXPECT_EQ(audio->effectsPlaying(), i);
+    audio->PlayEffect(*bomb);
+  }
+  EXPECT_EQ(audio->effectsPlaying(), 2);
+  Wait(0.2);
+  audio.reset();
+  EXPECT_GT(WrittenPeak(), 1000);
+  fs::remove(broken);
+}
+
 TEST_F(SdlAudioTest, WithNoDeviceTheGamePlaysOnSilently) {
   setenv("SDL_AUDIODRIVER", "no-such-device", 1);
   std::string why;

@@ -2,13 +2,17 @@
 // and neither changes a single pixel of what is shown. Pictures' sizes come from their files and
 // their rasters from a disk cache that survives bad files and racing writers.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/video/sdl/sdl_renderer.hpp"
 #include "platform/video/svg_size.hpp"
@@ -25,6 +29,48 @@ bool SamePixels(const Picture& a, const Picture& b) {
       if (!(a.At(x, y) == b.At(x, y))) return false;
   return true;
 }
+
+// What a window shows on the display (not the frame being drawn), saved as a PNG.
+bool SaveWindowPixels(gf::Display& d, const std::string& path);
+
+// A virtual display of the test's own for as long as it lives, so that no window of a test
+// running beside it covers the window whose pixels are read back.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buf[32] = {};
+    ssize_t n = pid_ > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;  // Xvfb writes its number when ready
+    ::close(fds[0]);
+    if (n <= 0) return;
+    if (const char* old = std::getenv("DISPLAY")) old_ = old;
+    name_ = ":" + std::string(buf, size_t(n));
+    name_.erase(name_.find_last_not_of("\n") + 1);
+    ::setenv("DISPLAY", name_.c_str(), 1);
+  }
+  ~OwnDisplay() {
+    if (!name_.empty()) ::setenv("DISPLAY", old_.c_str(), 1);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ok() const { return !name_.empty(); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_, old_;
+};
 
 // Moves one sprite a little every frame it is told to.
 class Mover : public gf::Component {
@@ -75,12 +121,18 @@ TEST_F(VideoTest, AFrameThatChangesNothingIsNotDrawnAndAnyChangeIsShown) {
 // The same moving scene drawn whole every frame and with frame reuse must match pixel for pixel
 // in every frame, with movers above, between and below still pictures, and pictures wholly
 // off screen (which are not even sent): offscreen, and in a window, whose renderer may also
-// redraw only around what changed.
+// redraw only around what changed, and on a software rasteriser show only that (the window
+// then must show the whole picture all the same).
 class FrameReuseTest : public VideoTest, public ::testing::WithParamInterface<gf::video::VideoKind> {};
 
 TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
   const auto kind = GetParam();
   if (kind == gf::video::VideoKind::Window && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  std::unique_ptr<OwnDisplay> own;
+  if (kind == gf::video::VideoKind::Window) {
+    own = std::make_unique<OwnDisplay>();
+    ASSERT_TRUE(own->ok()) << "Xvfb (package xvfb) did not start";
+  }
   auto build = [&] {
     Sprite("wide", {0, 0, 1}, {12, 12})->sortingOrder = -10;  // backdrop
     for (int i = 0; i < 6; ++i) Sprite("green", {-2.5f + i, -1, 0}, {0.9f, 0.9f})->color.a = 0.7f;
@@ -95,8 +147,8 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
     over->gameObject()->AddComponent<Mover>()->from = 50;
     Sprite("green", {40, 0, 0})->sortingOrder = 6;  // off screen
   };
-  int damaged = 0;
-  bool exactClip = false;
+  int damaged = 0, shownInPart = 0;
+  bool exactClip = false, keptBack = false, readWindow = false;
   auto run = [&](bool reuse, const std::string& tag, int frames) {
     Reset();
     Open(160, 200, kind);
@@ -104,6 +156,10 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(Sdl(display_)->sdl(), &info);
     exactClip = std::string(info.name) != "software";
+    keptBack = Sdl(display_)->keptBackBuffer();
+    // What the window shows is read from the X server.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    readWindow = kind == gf::video::VideoKind::Window && driver && std::string(driver) == "x11";
     build();
     int layers = 0;
     for (int i = 0; i < frames; ++i) {
@@ -112,6 +168,9 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
       layers += st.layerCached || st.damaged > 0;
       damaged += st.damaged > 0;
       if (!display_.SaveScreenshot((dir_ / (tag + std::to_string(i) + ".png")).string())) return -1;
+      if (readWindow && !SaveWindowPixels(display_, (dir_ / (tag + "-window" + std::to_string(i) + ".png")).string()))
+        return -1;
+      shownInPart += keptBack && st.damaged > 0;
     }
     display_.Close();
     return layers;
@@ -127,6 +186,12 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
     Picture a((dir_ / ("whole" + std::to_string(i) + ".png")).string());
     Picture b((dir_ / ("reused" + std::to_string(i) + ".png")).string());
     ASSERT_TRUE(SamePixels(a, b)) << "frame " << i;
+    if (!readWindow) continue;
+    Picture shown((dir_ / ("reused-window" + std::to_string(i) + ".png")).string());
+    ASSERT_TRUE(SamePixels(a, shown)) << "frame " << i << " as the window shows it";
+  }
+  if (keptBack) {
+    EXPECT_GT(shownInPart, kFrames / 4) << "a small mover is shown alone";
   }
 }
 
@@ -298,3 +363,44 @@ TEST_F(ArtCacheTest, WritersRacingForOneFileLeaveOneGoodFile) {
   SDL_FreeSurface(s);
   EXPECT_EQ(Files().size(), 1u);
 }
+
+// Last: Xlib's names (Display, None, Bool) would clash with the game's and the tests' above.
+#include <SDL2/SDL_syswm.h>
+
+#include "platform/video/sdl/sdl_video.hpp"
+
+namespace {
+
+bool SaveWindowPixels(gf::Display& d, const std::string& path) {
+  auto* video = static_cast<gf::video::WindowVideo*>(d.video());
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(video->sdlWindow(), &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  // SDL has libX11 loaded already; the test does not link it.
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  using GetImageFn = XImage* (*)(::Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+  using SyncFn = int (*)(::Display*, int);
+  auto getImage = x11 ? reinterpret_cast<GetImageFn>(SDL_LoadFunction(x11, "XGetImage")) : nullptr;
+  auto sync = x11 ? reinterpret_cast<SyncFn>(SDL_LoadFunction(x11, "XSync")) : nullptr;
+  if (!getImage || !sync) return false;
+  const int w = video->drawableWidth(), h = video->drawableHeight();
+  sync(wm.info.x11.display, 0);
+  XImage* img = getImage(wm.info.x11.display, wm.info.x11.window, 0, 0, unsigned(w), unsigned(h), ~0ul, ZPixmap);
+  if (!img) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  const bool fits = s && img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 &&
+                    img->blue_mask == 0xFF;
+  for (int y = 0; fits && y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t p;
+      std::memcpy(&p, img->data + size_t(y) * img->bytes_per_line + size_t(x) * 4, 4);
+      uint8_t* o = static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4;
+      o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p), o[3] = 255;
+    }
+  img->f.destroy_image(img);
+  const bool ok = fits && IMG_SavePNG(s, path.c_str()) == 0;
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace

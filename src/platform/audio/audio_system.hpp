@@ -8,7 +8,7 @@ namespace gf::audio {
 
 enum class AudioKind { Null, Sdl };
 
-// A loaded sound. Effects are decoded into memory; music streams from its file.
+// A loaded sound. Effects are decoded into memory when first played; music streams from its file.
 class AudioClip {
  public:
   virtual ~AudioClip() = default;
@@ -38,7 +38,8 @@ class AudioSystem {
 
   virtual AudioKind kind() const = 0;
 
-  // Nothing when the file is missing or not a sound this backend reads.
+  // Nothing when the file is missing or not a sound this backend reads (judged by its header for
+  // effects: one whose body then fails to decode plays nothing).
   virtual std::shared_ptr<AudioClip> LoadEffect(const std::string& path, std::string* error = nullptr) = 0;
   virtual std::shared_ptr<AudioClip> LoadMusic(const std::string& path, std::string* error = nullptr) = 0;
 

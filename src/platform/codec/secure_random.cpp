@@ -1,16 +1,30 @@
 #include "platform/codec/secure_random.hpp"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
+
+#include <cerrno>
 
 #include "platform/codec/codec_error.hpp"
 
 namespace gf::codec {
 
 namespace {
+// The kernel's generator, which OpenSSL's own is seeded from: drawing here keeps OpenSSL's
+// start-up (and its pages) off the first frame, where a new player's id is drawn.
+void Fill(void* out, size_t count) {
+  auto* p = static_cast<unsigned char*>(out);
+  while (count > 0) {
+    const ssize_t n = ::getrandom(p, count, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw CodecError("secure random generator failed");
+    p += n;
+    count -= size_t(n);
+  }
+}
+
 uint32_t Draw32() {
   uint32_t v = 0;
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1)
-    throw CodecError("secure random generator failed");
+  Fill(&v, sizeof v);
   return v;
 }
 
@@ -26,8 +40,7 @@ uint32_t Below(uint32_t bound) {
 
 std::string SecureRandomBytes(size_t count) {
   std::string out(count, '\0');
-  if (count && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)) != 1)
-    throw CodecError("secure random generator failed");
+  Fill(out.data(), count);
   return out;
 }
 

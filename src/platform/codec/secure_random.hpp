@@ -1,4 +1,4 @@
-// Random bytes and draws from OpenSSL's secure generator, for nonces, IVs and ids.
+// Random bytes and draws from the kernel's secure generator, for nonces, IVs and ids.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -489,8 +489,7 @@ bool SdlRenderer::ToScreenTexture() {
   return SDL_SetRenderTarget(r_, screen_) == 0;
 }
 
-bool SdlRenderer::DrawDamage(int changed, const SDL_Rect& damage) {
-  if (!ToScreenTexture()) return false;
+void SdlRenderer::DrawDamageHere(int changed, const SDL_Rect& damage) {
   size_t from = 0;
   if (layerLength_ > 0) {
     // What lies under the changes and holds still is in the cached layer already.
@@ -502,11 +501,17 @@ bool SdlRenderer::DrawDamage(int changed, const SDL_Rect& damage) {
     from = layerLength_;
   }
   Run(rec_, from, rec_.commands.size(), &damage);
+  stats_.damaged = changed;
+  presentArea_ = damage;
+}
+
+bool SdlRenderer::DrawDamage(int changed, const SDL_Rect& damage) {
+  if (!ToScreenTexture()) return false;
+  DrawDamageHere(changed, damage);
   SDL_SetRenderTarget(r_, nullptr);
   SDL_RenderCopy(r_, screen_, nullptr, nullptr);
   ++stats_.draws;
   stats_.pixels += double(rec_.width) * rec_.height;
-  stats_.damaged = changed;
   return true;
 }
 
@@ -568,16 +573,29 @@ bool SdlRenderer::EndFrame() {
       if (damage.w <= 0) damage = *b;
       else SDL_UnionRect(&damage, b, &damage);
     }
-    small = double(damage.w) * damage.h * 3 <= double(rec_.width) * rec_.height;
+    // Shown through a kept copy, a redrawn box costs its area again and the copy a whole window:
+    // worth it up to a third of the window. Drawn straight into the kept back buffer, it costs
+    // only its area, so boxes up to two thirds beat drawing the window whole.
+    small = double(damage.w) * damage.h * (sub_ ? 1.5 : 3.0) <= double(rec_.width) * rec_.height;
   }
-  if (small && screenValid_ && damage.w > 0 && DrawDamage(changed, damage)) {
+  if (sub_ && GlxSubPresent::TakeFailure()) {
+    // A copy failed (the window resized under it): what shows is not known.
+    backValid_ = false;
+    steadyFrames_ = 0;
+  }
+  const bool inPlace = sub_ != nullptr;
+  if (small && damage.w > 0 && (inPlace ? backValid_ : screenValid_) &&
+      (inPlace ? (DrawDamageHere(changed, damage), true) : DrawDamage(changed, damage))) {
     std::swap(rec_, shown_);
     shownAt_ = frame_;
     invalid_ = false;
     return true;
   }
-  // Drawn whole: into the kept copy when the next frames may need only parts of it.
-  const bool keep = small && ToScreenTexture();
+  // Drawn whole: into the kept copy when the next frames may need only parts of it (the kept
+  // back buffer is that copy already).
+  presentArea_ = {0, 0, rec_.width, rec_.height};
+  backValid_ = inPlace;
+  const bool keep = small && !inPlace && ToScreenTexture();
   screenValid_ = false;
   if (layerLength_ > 0) {
     SDL_RenderCopy(r_, layer_, nullptr, nullptr);
@@ -609,6 +627,35 @@ void SdlRenderer::Evict() {
   old(images_, kUnusedPictureFrames);
   for (auto it = asked_.begin(); it != asked_.end();) it = frame_ - it->second > 2 ? asked_.erase(it) : std::next(it);
   old(texts_, kUnusedTextFrames);
+}
+
+bool SdlRenderer::UseKeptBackBuffer() {
+  auto sub = std::make_unique<GlxSubPresent>(r_);
+  if (!sub->ready()) return false;
+  sub_ = std::move(sub);
+  backValid_ = false;
+  return true;
+}
+
+bool SdlRenderer::PresentKept() {
+  if (!sub_) return false;
+  if (GlxSubPresent::TakeFailure()) steadyFrames_ = 0;
+  if (outW_ != steadyW_ || outH_ != steadyH_) {
+    steadyW_ = outW_;
+    steadyH_ = outH_;
+    steadyFrames_ = 0;
+  }
+  // Swapped whole while the size settles; a swap leaves the back buffer undefined, so the next
+  // frame is drawn whole too.
+  constexpr int kSettleFrames = 3;
+  if (steadyFrames_ < kSettleFrames || outputWidth() != outW_ || outputHeight() != outH_) {
+    ++steadyFrames_;
+    backValid_ = false;
+    return false;
+  }
+  SDL_RenderFlush(r_);
+  sub_->Copy(presentArea_, outH_);
+  return true;
 }
 
 void SdlRenderer::KeepFrame() {

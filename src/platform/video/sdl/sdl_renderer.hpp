@@ -13,6 +13,7 @@
 
 #include "platform/video/renderer.hpp"
 #include "platform/video/sdl/art_disk_cache.hpp"
+#include "platform/video/sdl/glx_sub_present.hpp"
 
 namespace gf::video {
 
@@ -75,6 +76,22 @@ class SdlRenderer : public Renderer {
   // Without a kept copy, SaveLastFrame draws the frame on screen again into a texture and
   // reads that, so a window pays for a picture only when one is asked for.
   void KeepFrame();
+  // Window backend, on a software rasteriser under GLX with GLX_MESA_copy_sub_buffer: the back
+  // buffer is never swapped, only copied to the window where the frame changed, so it keeps the
+  // picture on screen and a frame where little changed is drawn and shown only there (a full
+  // swap, or a kept copy shown whole, costs a software rasteriser a window of pixels a frame).
+  // False (and nothing changes) where that is not on offer.
+  bool UseKeptBackBuffer();
+  bool keptBackBuffer() const { return sub_ != nullptr; }
+  // Shows the drawn frame: with a kept back buffer, copies the changed area to the window and
+  // returns true; otherwise returns false and the caller presents as usual.
+  bool PresentKept();
+  // Something other than this renderer drew into the back buffer (a web page over the frame):
+  // the next frame is drawn whole.
+  void BackBufferTouched() {
+    backValid_ = false;
+    presentArea_ = {0, 0, outW_, outH_};
+  }
   SDL_Renderer* sdl() const { return r_; }
   size_t cachedPictures() const { return images_.size(); }
   size_t cachedTexts() const { return texts_.size(); }
@@ -124,6 +141,8 @@ class SdlRenderer : public Renderer {
   // Does commands [from, to); with area, only what touches it, cut to it.
   void Run(const Frame& f, size_t from, size_t to, const SDL_Rect* area = nullptr);
   void SetBounds(Command& c, float x0, float y0, float x1, float y1) const;
+  // Redraws the damaged area into the current target (the kept back buffer or the kept copy).
+  void DrawDamageHere(int changed, const SDL_Rect& damage);
   bool DrawDamage(int changed, const SDL_Rect& damage);
   bool ToScreenTexture();
   bool BuildLayer(size_t commands);
@@ -167,6 +186,13 @@ class SdlRenderer : public Renderer {
   SDL_Texture* screen_ = nullptr;
   bool screenValid_ = false;  // screen_ holds the picture on screen
   bool exactClip_ = false;
+  // The kept back buffer (see UseKeptBackBuffer): the partial present, the area the drawn frame
+  // changed, whether the back buffer holds the picture on screen, and frames swapped whole at
+  // the current size (after a resize the window system's buffer follows a frame or two late).
+  std::unique_ptr<GlxSubPresent> sub_;
+  SDL_Rect presentArea_{};
+  bool backValid_ = false;
+  int steadyW_ = 0, steadyH_ = 0, steadyFrames_ = 0;
   std::unordered_map<std::string, SvgInfo> probes_;
   std::unordered_map<std::string, Cached> images_;
   std::unordered_map<std::string, Cached> texts_;

@@ -97,6 +97,7 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
   v->renderer_->overlayChanged = [layer = &v->webViews_] { return layer->Changed(); };
   v->renderer_->SetArtCacheDir(o.artCacheDir);
   v->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  v->renderer_->UseKeptBackBuffer();
   v->keepFrames_ = o.keepFrames;
   v->step_ = o.fixedStep;
   SDL_StartTextInput();
@@ -204,9 +205,15 @@ void WindowVideo::PollEvents(std::vector<VideoEvent>& out) {
 }
 
 void WindowVideo::Present() {
-  webViews_.Draw(renderer_->sdl());
+  if (webViews_.Draw(renderer_->sdl())) renderer_->BackBufferTouched();
   if (keepFrames_) renderer_->KeepFrame();
-  SDL_RenderPresent(renderer_->sdl());
+  if (!renderer_->PresentKept()) {
+    SDL_RenderPresent(renderer_->sdl());
+    return;
+  }
+  // A copy to the window does not wait for the refresh as a swap does: wait as an unchanged
+  // frame would.
+  Idle();
 }
 
 void WindowVideo::Idle() {

@@ -169,11 +169,12 @@ void SdlWebViewLayer::DrawSpinner(SDL_Renderer* renderer, const SDL_FRect& frame
   }
 }
 
-void SdlWebViewLayer::Draw(SDL_Renderer* renderer) {
+bool SdlWebViewLayer::Draw(SDL_Renderer* renderer) {
   if (textures_.empty() && !webview::WebViews::Live()) {
     drawn_.clear();
-    return;
+    return false;
   }
+  bool drew = false;
   drawn_ = Current();
   for (auto& [view, tex] : textures_) tex.used = false;
   SDL_RenderSetClipRect(renderer, nullptr);
@@ -183,6 +184,7 @@ void SdlWebViewLayer::Draw(SDL_Renderer* renderer) {
     SDL_FRect dst{f.x, f.y, f.w, f.h};
     Tex& tex = textures_[&view];
     tex.used = true;
+    drew = true;
     if (Upload(renderer, view, tex)) {
       SDL_RenderCopyF(renderer, tex.texture, nullptr, &dst);
     } else {
@@ -202,6 +204,7 @@ void SdlWebViewLayer::Draw(SDL_Renderer* renderer) {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     it = textures_.erase(it);
   }
+  return drew;
 }
 
 }  // namespace gf::video

@@ -29,8 +29,9 @@ class SdlWebViewLayer {
   // Does nothing while no page is shown.
   void Route(std::vector<VideoEvent>& events, float drawableHeight);
 
-  // Draws every shown page over the frame just drawn, before it is presented.
-  void Draw(SDL_Renderer* renderer);
+  // Draws every shown page over the frame just drawn, before it is presented; false when it drew
+  // nothing.
+  bool Draw(SDL_Renderer* renderer);
 
   // What Draw would draw differs from what it drew last: a new picture of a page, a page shown,
   // hidden or moved, a turning spinner. The frame must be presented even if the game's part of
