@@ -12,25 +12,13 @@
 #include "paycentre/deposit_journal.hpp"
 #include "paycentre/deposit_start.hpp"
 #include "platform/settings/player_prefs.hpp"
+#include "temp_store.hpp"
 
-namespace fs = std::filesystem;
 
 namespace {
 
-struct TempStore {
-  fs::path dir = fs::temp_directory_path() / ("gemfall-deposit-bench-" + std::to_string(getpid()));
-  TempStore() {
-    fs::create_directories(dir);
-    gf::PlayerPrefs::Open((dir / "settings.db").string());
-  }
-  ~TempStore() {
-    gf::PlayerPrefs::Close();
-    fs::remove_all(dir);
-  }
-};
-
 void BM_PaypalClick(benchmark::State& state) {
-  TempStore store;
+  gf::bench::TempStore store("deposit-bench");
   gf::World::Get().Clear();
   gf::Time::Reset();
   DepositStart::CreateObjects();
