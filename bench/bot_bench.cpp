@@ -1,9 +1,6 @@
 // The goal-aware player: one decision on a full board with the most swaps on offer, and whole
 // auto-played levels of the real program per CPU second.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,8 +13,7 @@
 #include "board/jewel_spawn.hpp"
 #include "board/map_loader.hpp"
 #include "engine/engine.hpp"
-
-extern char** environ;
+#include "game_cpu.hpp"
 
 namespace {
 
@@ -67,18 +63,8 @@ BENCHMARK(BM_BotDecisionFullBoard)->Unit(benchmark::kMicrosecond);
 
 // The child's own CPU seconds for one headless auto-played level, start-up included.
 double PlayLevel(int level, int seed, const std::string& dataDir) {
-  const std::string game = std::string(GEMFALL_BINARY_DIR) + "/gemfall";
-  std::vector<std::string> args = {game, "--headless", "--data-dir", dataDir, "--level", std::to_string(level),
-                                   "--seed", std::to_string(seed), "--autoplay", "--log-level", "off"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  rusage ru{};
-  if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + 1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+  return GameCpuSeconds({"--headless", "--data-dir", dataDir, "--level", std::to_string(level), "--seed",
+                         std::to_string(seed), "--autoplay", "--log-level", "off"});
 }
 
 // Levels 1, 101 and 201 in turn (one per world), each seed once.

@@ -1,13 +1,19 @@
-// Frame loop costs on the null backend: per object with an Update, per resumed timed step, and
-// (for comparison) one offscreen frame of a full board of pictures.
+// Frame loop costs on the null backend: per object with an Update, per resumed timed step, a
+// scene that is mostly switched-off pooled objects, whole headless auto-played levels of the
+// real program per CPU second, and (for comparison) one offscreen frame of a full board of
+// pictures.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/render/display.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "game_cpu.hpp"
 
 namespace {
 
@@ -65,6 +71,67 @@ void BM_TimedStepResume(benchmark::State& state) {
   gf::World::Get().Clear();
 }
 BENCHMARK(BM_TimedStepResume)->Args({100, 0})->Args({1000, 0})->Args({1000, 1})->Args({10000, 0});
+
+// Without an Update of its own: the loop calls it once and then leaves it out.
+class Quiet : public gf::Component {};
+
+// What a play scene looks like to the loop: a few live objects among many pooled ones that are
+// switched off, objects with nothing to update, and steps waiting a long time. Per frame; items =
+// objects.
+void BM_FrameLoopMostlyIdle(benchmark::State& state) {
+  gf::Display d;
+  Fresh(d, gf::video::VideoKind::Null);
+  const int n = int(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    auto* go = gf::GameObject::Create("pooled");
+    go->AddComponent<Spinner>();
+    go->AddComponent<Quiet>();
+    if (i % 10 == 0) go->AddComponent<Waiter>()->useSeconds = true;
+    if (i % 10 != 0) go->SetActive(false);
+  }
+  gf::World::Get().RunFrame(1.0 / 60);
+  for (auto _ : state) gf::World::Get().RunFrame(d.NextFrameSeconds());
+  state.SetItemsProcessed(state.iterations() * n);
+  gf::World::Get().Clear();
+}
+BENCHMARK(BM_FrameLoopMostlyIdle)->Arg(1000)->Arg(10000);
+
+// The CPU seconds of one headless auto-played run of the game program, start-up included.
+double RunGame(int level, int frames, const std::string& dataDir) {
+  return GameCpuSeconds({"--headless", "--data-dir", dataDir, "--level", std::to_string(level), "--seed", "1",
+                         "--autoplay", "--frames", std::to_string(frames), "--log-level", "off"});
+}
+
+// `gemfall --headless --level L --autoplay --frames 20000 --seed 1`: frames per CPU second of
+// the whole run (the figure headless tests and bots live by), and the cost of one frame once the
+// level is going (the difference to a 2,000-frame run, so start-up drops out). Iteration time =
+// the long run's CPU time.
+void BM_HeadlessLevelFrames(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const int level = int(state.range(0));
+  constexpr int kLong = 20000, kShort = 2000;
+  const fs::path dir = fs::temp_directory_path() / ("gemfall_frame_loop_" + std::to_string(::getpid()));
+  double longCpu = 0, shortCpu = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    const double l = RunGame(level, kLong, (dir / "long").string());
+    const double s = RunGame(level, kShort, (dir / "short").string());
+    if (l < 0 || s < 0) {
+      state.SkipWithError("the game program did not run");
+      break;
+    }
+    longCpu += l;
+    shortCpu += s;
+    ++runs;
+    state.SetIterationTime(l);
+  }
+  fs::remove_all(dir);
+  if (runs == 0) return;
+  state.counters["frames_per_cpu_s"] = double(runs) * kLong / longCpu;
+  state.counters["us_per_frame"] = 1e6 * (longCpu - shortCpu) / (double(runs) * (kLong - kShort));
+}
+BENCHMARK(BM_HeadlessLevelFrames)->Arg(12)->Arg(120)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // One offscreen 540x960 frame of a 7x9 board of SVG pictures over a background.
 void BM_OffscreenBoardFrame(benchmark::State& state) {

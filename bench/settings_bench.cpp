@@ -8,27 +8,14 @@
 #include <string>
 
 #include "platform/settings/player_prefs.hpp"
+#include "temp_store.hpp"
 
-namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh store in a temporary folder for each benchmark.
-struct TempStore {
-  fs::path dir = fs::temp_directory_path() / ("gemfall-bench-" + std::to_string(getpid()));
-  TempStore() {
-    fs::create_directories(dir);
-    gf::PlayerPrefs::Open((dir / "settings.db").string());
-  }
-  ~TempStore() {
-    gf::PlayerPrefs::Close();
-    fs::remove_all(dir);
-  }
-};
-
 // The frame's part; the commits pile up behind and are folded into few syncs.
 void BM_SetInt(benchmark::State& state) {
-  TempStore store;
+  gf::bench::TempStore store("bench");
   int i = 0;
   for (auto _ : state) gf::PlayerPrefs::SetInt("CoinInGame", ++i);
   gf::PlayerPrefs::Flush();  // after the timed loop
@@ -37,7 +24,7 @@ BENCHMARK(BM_SetInt)->Unit(benchmark::kMicrosecond);
 
 // One write until it is on disk (synced): the wait no frame takes any more.
 void BM_SetIntUntilDurable(benchmark::State& state) {
-  TempStore store;
+  gf::bench::TempStore store("bench");
   int i = 0;
   for (auto _ : state) {
     gf::PlayerPrefs::SetInt("CoinInGame", ++i);
@@ -48,7 +35,7 @@ BENCHMARK(BM_SetIntUntilDurable)->Unit(benchmark::kMicrosecond);
 
 // The win's commit as the win panel makes it: wallet, best score and a whole level record.
 void BM_WinTransaction(benchmark::State& state) {
-  TempStore store;
+  gf::bench::TempStore store("bench");
   const std::string record(40000, 'x');
   int i = 0;
   for (auto _ : state) {
@@ -67,20 +54,20 @@ void BM_WinTransaction(benchmark::State& state) {
 BENCHMARK(BM_WinTransaction)->Unit(benchmark::kMicrosecond);
 
 void BM_RunCompletionsIdle(benchmark::State& state) {
-  TempStore store;
+  gf::bench::TempStore store("bench");
   for (auto _ : state) gf::PlayerPrefs::RunCompletions();
 }
 BENCHMARK(BM_RunCompletionsIdle);
 
 void BM_GetInt(benchmark::State& state) {
-  TempStore store;
+  gf::bench::TempStore store("bench");
   gf::PlayerPrefs::SetInt("CoinInGame", 1234);
   for (auto _ : state) benchmark::DoNotOptimize(gf::PlayerPrefs::GetInt("CoinInGame"));
 }
 BENCHMARK(BM_GetInt)->Unit(benchmark::kMicrosecond);
 
 void BM_GetIntAbsent(benchmark::State& state) {
-  TempStore store;
+  gf::bench::TempStore store("bench");
   for (auto _ : state) benchmark::DoNotOptimize(gf::PlayerPrefs::GetInt("WORLD2GROUPMAP", 0));
 }
 BENCHMARK(BM_GetIntAbsent)->Unit(benchmark::kMicrosecond);

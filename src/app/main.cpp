@@ -173,6 +173,9 @@ int Run(AppOptions& o) {
     // A hair of slack so float frame lengths that add up to the limit count as reaching it.
     if (o.quitAfter && (headless ? gf::Time::time : gf::Time::realtimeSinceStartup) + 1e-6 >= *o.quitAfter) break;
     if (script && script->finished()) break;
+    // A headless frame is 1/60 s however long it really takes, so a wait on the disk would pass
+    // for a minute of play: what waits for a stored write gets it by the next frame.
+    if (headless && gf::PlayerPrefs::IsOpen() && gf::PlayerPrefs::CompletionsPending()) gf::PlayerPrefs::Flush();
     tape.BeginFrame(frames);
     world.RunFrame(tape.FrameSeconds(frames, display.NextFrameSeconds()));
     ++frames;

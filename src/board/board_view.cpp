@@ -113,18 +113,26 @@ const char* JewelAnimator::StateName(int state) {
   }
 }
 
-void JewelAnimator::Awake() {
-  // Built once and copied: refills make many jewels.
-  static const gf::AnimationClip kIdle = boardclips::JewelIdle(), kHint = boardclips::JewelHint(),
-                                 kLanded = boardclips::JewelLanded(),
-                                 kNudge[4] = {boardclips::JewelNudge("Nudge10", 0, 1),
-                                              boardclips::JewelNudge("Nudge11", 0, -1),
-                                              boardclips::JewelNudge("Nudge12", -1, 0),
-                                              boardclips::JewelNudge("Nudge13", 1, 0)};
+void JewelAnimator::AddStates() {
+  if (statesAdded_) return;
+  statesAdded_ = true;
+  // Built once and shared: refills make many jewels.
+  using Clip = std::shared_ptr<const gf::AnimationClip>;
+  auto make = [](gf::AnimationClip c) { return std::make_shared<const gf::AnimationClip>(std::move(c)); };
+  static const Clip kIdle = make(boardclips::JewelIdle()), kHint = make(boardclips::JewelHint()),
+                    kLanded = make(boardclips::JewelLanded()),
+                    kNudge[4] = {make(boardclips::JewelNudge("Nudge10", 0, 1)),
+                                 make(boardclips::JewelNudge("Nudge11", 0, -1)),
+                                 make(boardclips::JewelNudge("Nudge12", -1, 0)),
+                                 make(boardclips::JewelNudge("Nudge13", 1, 0))};
   AddState(kIdle);
   AddState(kHint);
   AddState(kLanded, "Idle");
   for (const auto& n : kNudge) AddState(n, "Idle");
+}
+
+void JewelAnimator::Awake() {
+  AddStates();
   picture_ = gameObject()->GetComponent<BoardPicture>();
   if (picture_) picture_->listener = this;
 }

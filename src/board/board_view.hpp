@@ -52,12 +52,15 @@ void DressCell(gf::GameObject* cell);
 class JewelAnimator : public gf::Animator, public BoardPictureListener {
  public:
   static const char* StateName(int state);
+  // The jewel's clips; once. A jewel made ahead of the fill gets them then, not when shown.
+  void AddStates();
   void Awake() override;
   void OnDestroy() override;
   void OnState(BoardPicture& picture) override;
 
  private:
   BoardPicture* picture_ = nullptr;
+  bool statesAdded_ = false;
 };
 
 // A cell's sprite. On a layer clip the picture of the layer below shows under the old one,

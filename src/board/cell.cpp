@@ -12,7 +12,7 @@
 void Cell::Start() {
   x = Ix(gameObject()->localPosition.x);
   y = Ix(gameObject()->localPosition.y);
-  if (Type >= 11) AttachOverlay();
+  if (Type >= 11 && !overlay) AttachOverlay();  // made in view, the board set it up already
 }
 
 void Cell::AttachOverlay() {

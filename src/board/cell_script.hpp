@@ -33,11 +33,26 @@ class CellScript : public gf::Component {
   int SizeX = board::kCols, SizeY = board::kRows;
 
   static Cell* CellAt(int x, int y) {
+    if (Instance && Instance->next_ < kCells) Instance->MakeCells(kCells);  // the board is read: all of it
     return board::Inside(x, y) ? Cells[x][y].get() : nullptr;
   }
   static void GribCreate(const BoardGrid& map);
+  // The play scene's: the cells are made kCellsPerFrame a frame while the container stands out
+  // of view (until the board slides in), all at once as soon as it might show or is read.
+  static void GribCreateInSlices(const BoardGrid& map);
+  static constexpr int kCellsPerFrame = 16;
+  bool cellsPending() const { return next_ < kCells; }
 
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+
+ private:
+  static constexpr int kCells = board::kCols * board::kRows;
+  static void Plan(const BoardGrid& map);
+  // Makes the cells up to grid index end (row by row, bottom first, as GribCreate does).
+  void MakeCells(int end);
+  bool OutOfView() const;
+  int next_ = kCells;  // the next grid index (y * SizeX + x) without its cell
+  bool startNow_ = false;  // cells made in view set themselves up at once, as a Start would
 };

@@ -24,9 +24,47 @@ void JewelSpawn::OnDestroy() {
 }
 
 void JewelSpawn::Update() {
-  if (!isRespawn) return;
+  if (!isRespawn) {
+    // The opening: the board slides in and no jewel is on it yet.
+    if (!aheadDone_ && CellScript::Instance)
+      for (int i = 0; i < kAheadPerFrame && ahead_.size() < size_t(FillCount(CellScript::map)); ++i) MakeAhead();
+    return;
+  }
   isRespawn = false;
   Respawn();
+}
+
+bool JewelSpawn::IsAhead(const gf::GameObject* o) const {
+  for (size_t i = aheadUsed_; i < ahead_.size(); ++i)
+    if (ahead_[i].get() == o) return true;
+  return false;
+}
+
+int JewelSpawn::FillCount(const BoardGrid& map) {
+  int n = 0;
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = board::kRows - 1; y >= 0; --y) {
+      const int code = map[x][y];
+      if (code < 1) continue;
+      ++n;
+      if (code >= 11 && board::IsLockCode(code)) break;
+    }
+  return n;
+}
+
+// The same objects and parts, in the same order, as CreateJewel makes; nothing wakes up before
+// the jewel is shown.
+void JewelSpawn::MakeAhead() {
+  gf::GameObject* o = gf::GameObject::Create("Jewel", gameObject());
+  o->SetActive(false);
+  gf::GameObject* r = gf::GameObject::Create("Render", o);
+  // A picture of the table until the fill gives it its kind's.
+  r->AddComponent<BoardPicture>()->picture = JewelSprites.empty() ? std::string() : JewelSprites[0];
+  boardview::DressJewel(r);
+  r->GetComponent<JewelAnimator>()->AddStates();  // the costly part of waking up, done now
+  o->AddComponent<Jewel>();
+  o->AddComponent<gf::TouchArea2D>();  // what Jewel::Awake would add
+  ahead_.push_back(o);
 }
 
 BoardGrid JewelSpawn::Kinds() {
@@ -42,13 +80,23 @@ BoardGrid JewelSpawn::Kinds() {
 int JewelSpawn::RandomJewel() { return gf::Random::Range(0, MapLoader::Mode == 0 ? 7 : 6); }
 
 Jewel* JewelSpawn::CreateJewel(int x, int y, int k, float startY) {
-  gf::GameObject* o = gf::GameObject::Create("Jewel", gameObject());
-  gf::GameObject* r = gf::GameObject::Create("Render", o);
-  auto* pic = r->AddComponent<BoardPicture>();
-  if (k >= 0 && k < int(JewelSprites.size())) pic->picture = JewelSprites[k];
-  boardview::DressJewel(r);
-  o->localPosition = {float(x), startY, -1.f};
-  Jewel* j = o->AddComponent<Jewel>();
+  gf::GameObject* o = nullptr;
+  while (!o && aheadUsed_ < ahead_.size()) o = ahead_[aheadUsed_++].get();
+  Jewel* j = nullptr;
+  if (o) {
+    o->GetChild(0)->GetComponent<BoardPicture>()->picture = k >= 0 && k < int(JewelSprites.size()) ? JewelSprites[k] : "";
+    o->localPosition = {float(x), startY, -1.f};
+    o->SetActive(true);
+    j = o->GetComponent<Jewel>();
+  } else {
+    o = gf::GameObject::Create("Jewel", gameObject());
+    gf::GameObject* r = gf::GameObject::Create("Render", o);
+    auto* pic = r->AddComponent<BoardPicture>();
+    if (k >= 0 && k < int(JewelSprites.size())) pic->picture = JewelSprites[k];
+    boardview::DressJewel(r);
+    o->localPosition = {float(x), startY, -1.f};
+    j = o->AddComponent<Jewel>();
+  }
   j->type = k;
   j->PosMap = Pos(x, y);
   j->x = x;
@@ -139,6 +187,7 @@ void JewelSpawn::StartGameSpawn(const BoardGrid& map) {
   BoardPos starPos = kNoPos;
   if (Jewel* s = MapLoader::starwin.get(); s && s->type == 99) starPos = s->PosMap;
   const BoardGrid kinds = RollFill(map, starPos);
+  aheadDone_ = true;
   for (int x = 0; x < board::kCols; ++x)
     for (int y = board::kRows - 1; y >= 0; --y) {
       if (kinds[x][y] < 0) continue;
@@ -159,8 +208,12 @@ void JewelSpawn::Respawn() {
     for (auto& w : col) w = nullptr;
   // Objects go at the end of the frame, so the star jewel can still tell where it stood.
   for (gf::GameObject* c : gameObject()->children())
-    if (c->GetComponent<Jewel>()) gf::GameObject::Destroy(c);
+    if (c->GetComponent<Jewel>() && !IsAhead(c)) gf::GameObject::Destroy(c);
   StartGameSpawn(CellScript::map);
+  // Ones made ahead and not needed (none unless the map changed) go too.
+  for (size_t i = aheadUsed_; i < ahead_.size(); ++i) gf::GameObject::Destroy(ahead_[i].get());
+  ahead_.clear();
+  aheadUsed_ = 0;
 }
 
 void JewelSpawn::SpawnJe() {

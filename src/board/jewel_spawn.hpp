@@ -60,4 +60,19 @@ class JewelSpawn : public gf::Component {
   void Awake() override;
   void OnDestroy() override;
   void Update() override;
+
+  // Jewels of the first fill made ahead, a few a frame while the board slides in, and shown by
+  // the fill: the fill's frame then only rolls kinds and shows them.
+  static constexpr int kAheadPerFrame = 2;
+  // How many jewels a first fill of this map makes (the cells above any lock).
+  static int FillCount(const BoardGrid& map);
+  size_t aheadCount() const { return ahead_.size(); }
+
+ private:
+  // An inactive jewel with every part a new one has; CreateJewel takes these first.
+  void MakeAhead();
+  bool IsAhead(const gf::GameObject* o) const;  // made ahead and not shown yet
+  std::vector<gf::Weak<gf::GameObject>> ahead_;
+  size_t aheadUsed_ = 0;
+  bool aheadDone_ = false;  // the first fill has been made: no more jewels ahead
 };

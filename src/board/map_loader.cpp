@@ -121,7 +121,7 @@ void MapLoader::Awake() {
   auto m = mapReader(Mode == 0 ? std::string("classic") : MapPlayer.Name, &why);
   mapLoaded = m.has_value();
   refusedLevel.clear();
-  if (mapLoaded) CellScript::GribCreate(*m);
+  if (mapLoaded) CellScript::GribCreateInSlices(*m);
   else refusedLevel = why;
 }
 

@@ -114,7 +114,11 @@ void AnimationClip::Sample(GameObject* root, float t) const {
 }
 
 Animator& Animator::AddState(AnimationClip clip, std::string next) {
-  index_[clip.name()] = static_cast<int>(states_.size());
+  return AddState(std::make_shared<const AnimationClip>(std::move(clip)), std::move(next));
+}
+
+Animator& Animator::AddState(std::shared_ptr<const AnimationClip> clip, std::string next) {
+  index_[clip->name()] = static_cast<int>(states_.size());
   states_.push_back({std::move(clip), std::move(next)});
   return *this;
 }
@@ -131,7 +135,7 @@ Animator& Animator::AddInteger(std::string param, int value, std::string to) {
 
 const std::string& Animator::currentState() const {
   static const std::string none;
-  return current_ >= 0 ? states_[current_].clip.name() : none;
+  return current_ >= 0 ? states_[current_].clip->name() : none;
 }
 
 void Animator::SetTrigger(const std::string& trigger) {
@@ -173,7 +177,7 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
                  state + "'");
     return false;
   }
-  Enter(it->second, std::clamp(normalizedTime, 0.f, 1.f) * states_[it->second].clip.length());
+  Enter(it->second, std::clamp(normalizedTime, 0.f, 1.f) * states_[it->second].clip->length());
   return true;
 }
 
@@ -186,7 +190,7 @@ void Animator::Enter(int state, float time) {
   current_ = state;
   time_ = time;
   done_ = false;
-  states_[state].clip.Sample(gameObject(), time_);
+  states_[state].clip->Sample(gameObject(), time_);
   if (time_ <= 0) FireEvents(0, 0, true);
 }
 
@@ -194,7 +198,7 @@ void Animator::FireEvents(float from, float to, bool inclusiveStart) {
   if (current_ < 0 || !onEvent) return;
   auto life = this->life();
   int state = current_;
-  for (const auto& [t, name] : states_[state].clip.events()) {
+  for (const auto& [t, name] : states_[state].clip->events()) {
     bool hit = inclusiveStart ? (t >= from && t <= to) : (t > from && t <= to);
     if (!hit) continue;
     onEvent(name);
@@ -215,7 +219,7 @@ void Animator::Update() {
   if (current_ < 0 || done_) return;
   float dt = (useRealTime ? Time::unscaledDeltaTime : Time::deltaTime) * speed;
   if (dt <= 0) return;
-  const AnimationClip& clip = states_[current_].clip;
+  const AnimationClip& clip = *states_[current_].clip;
   float len = clip.length();
   float prev = time_;
   time_ += dt;

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ class Animator : public Component {
   // The first state added is the first state: where Rewind and enabling go. next names the
   // state entered when this one's clip ends (empty: hold the last pose).
   Animator& AddState(AnimationClip clip, std::string next = "");
+  // A clip many animators play (every jewel's): shared, not copied.
+  Animator& AddState(std::shared_ptr<const AnimationClip> clip, std::string next = "");
   // SetTrigger(trigger) enters `to`, from `from` only, or from any state when from is empty.
   Animator& AddTrigger(std::string trigger, std::string to, std::string from = "");
   // SetInteger(param, value) enters `to` when the value changes to `value`.
@@ -108,7 +111,7 @@ class Animator : public Component {
 
  private:
   struct State {
-    AnimationClip clip;
+    std::shared_ptr<const AnimationClip> clip;
     std::string next;
   };
   struct TriggerRule {

@@ -13,6 +13,7 @@ Component::~Component() { life_->alive = false; }
 void Component::SetEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
+  if (on) World::Get().NoteActivation();
   if (destroyed_ || !go_ || !go_->activeInHierarchy()) return;
   if (on && !enableCalled_) {
     if (!awoken_) { awoken_ = true; Awake(); }
@@ -40,6 +41,7 @@ RoutineTask* Component::StartCoroutine(Routine r) {
   t->root = r.Release();
   t->root.promise().task = t;
   t->current = t->root;
+  if (!taskListed_) World::Get().ListTasks(this);
   tasks_.push_back(std::move(task));
   t->running = true;
   t->current.resume();

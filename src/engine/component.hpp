@@ -30,7 +30,8 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // The base one does nothing and says so, so the frame loop stops calling it.
+  virtual void Update() { noUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -44,6 +45,7 @@ class Component {
 
   std::shared_ptr<LifeToken> life() const { return life_; }
   bool alive() const { return life_->alive; }
+  int64_t order() const { return order_; }  // creation order
   // What draws answers for itself: the frame's drawing pass asks every component every frame.
   virtual Renderable* AsRenderable() { return nullptr; }
 
@@ -59,6 +61,9 @@ class Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
   bool destroyed_ = false;
+  bool noUpdate_ = false;      // Update is the base one
+  bool taskListed_ = false;    // on the world's list of components with timed steps
+  bool updateListed_ = false;  // on the world's list of components to update
   int64_t order_ = 0;           // creation order: the stable Update order
   std::vector<std::unique_ptr<RoutineTask>> tasks_;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();

@@ -9,11 +9,12 @@
 namespace gf {
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
-Vec3 RotateZ(Vec3 v, float deg) {
-  if (deg == 0.f) return v;
+[[gnu::noinline]] Vec3 Turn(Vec3 v, float deg) {
   float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+// Most objects are not turned: that case stays a test, not a call.
+inline Vec3 RotateZ(Vec3 v, float deg) { return deg == 0.f ? v : Turn(v, deg); }
 }  // namespace
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
@@ -86,6 +87,7 @@ void GameObject::SetParent(GameObject* p, bool keepWorld) {
     p->children_.push_back(this);
     kept_ = false;  // only roots are kept across loads; a child follows its root
   }
+  RefreshActiveInHierarchy();
   if (keepWorld) SetPosition(world);
   bool nowActive = activeInHierarchy();
   if (wasActive != nowActive && active_) PropagateActive(nowActive);
@@ -124,16 +126,23 @@ void GameObject::SetSiblingIndex(int i) {
   v.insert(v.begin() + i, this);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    World& w = World::Get();
+    w.NoteActivation();
+    for (auto& c : components_) w.ListUpdater(c.get());
+  }
+  for (GameObject* ch : children_) ch->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
   if (on == active_) return;
   bool parentActive = !parent_ || parent_->activeInHierarchy();
   active_ = on;
+  RefreshActiveInHierarchy();
   if (parentActive) PropagateActive(on);
 }
 

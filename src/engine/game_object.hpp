@@ -53,7 +53,9 @@ class GameObject {
   void SetSiblingIndex(int i);
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive, SetParent and destruction over the whole subtree, before any
+  // activation callback runs, so callbacks see the new state everywhere.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
 
   bool destroyed() const { return destroyRequested_ || !life_->alive; }
@@ -104,6 +106,8 @@ class GameObject {
   GameObject() = default;
   void Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool nowActive);
+  // Recomputes the cached flag here and below; a subtree whose root keeps its value is unchanged.
+  void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     for (auto& c : components_)
@@ -116,6 +120,7 @@ class GameObject {
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;  // active_ here and on every ancestor
   bool kept_ = false;
   bool destroyRequested_ = false;
   int64_t order_ = 0;

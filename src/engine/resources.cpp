@@ -1,9 +1,11 @@
 #include "engine/resources.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -24,12 +26,22 @@ std::string Resources::AssetPath(const std::string& relative) { return (fs::path
 std::string Resources::GeneratedPath(const std::string& relative) { return (fs::path(generated_) / relative).string(); }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-  fs::path p = fs::path(assetsRoot()) / (path + ".txt");
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  // Plain reads, no stream: a level's map is read inside the frame that builds its scene, and a
+  // stream's buffer and locale set-up cost more than the whole file.
+  const std::string& root = assetsRoot();
+  const std::string p = (root.empty() ? std::string() : root + "/") + path + ".txt";
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) { text.append(buf, size_t(n)); continue; }
+    if (n < 0 && errno == EINTR) continue;
+    ::close(fd);
+    if (n < 0) return std::nullopt;
+    return text;
+  }
 }
 
 std::string Paths::DataDir() {

@@ -49,8 +49,34 @@ GameObject* World::NewObject() {
 
 void World::RegisterComponent(Component* c) {
   c->order_ = nextOrder_++;
-  components_.push_back(c);
+  if (c->go_->activeInHierarchy_) {
+    updating_.push_back(c);  // the newest: last
+    c->updateListed_ = true;
+  }
   pendingStart_.push_back(c);
+  startsDue_ = true;
+}
+
+namespace {
+// Where a component goes in a list sorted by creation order, or where the pass continues after it.
+size_t After(const std::vector<Component*>& list, int64_t order) {
+  return size_t(std::upper_bound(list.begin(), list.end(), order,
+                                 [](int64_t o, const Component* x) { return o < x->order(); }) -
+                list.begin());
+}
+}  // namespace
+
+void World::ListTasks(Component* c) {
+  withTasks_.insert(withTasks_.begin() + long(After(withTasks_, c->order_)), c);
+  c->taskListed_ = true;
+  ++withTasksEdits_;
+}
+
+void World::ListUpdater(Component* c) {
+  if (c->updateListed_ || c->noUpdate_ || c->destroyed_) return;
+  updating_.insert(updating_.begin() + long(After(updating_, c->order_)), c);
+  c->updateListed_ = true;
+  ++updatingEdits_;
 }
 
 void World::RequestDestroy(GameObject* obj, double atGameTime) {
@@ -60,6 +86,7 @@ void World::RequestDestroy(GameObject* obj, double atGameTime) {
     return;
   }
   obj->destroyRequested_ = true;
+  destroyAsked_ = true;
 }
 
 void World::RequestDestroy(Component* c) {
@@ -91,7 +118,11 @@ void World::RunFrame(double unscaledSeconds) {
 }
 
 void World::RunStarts() {
-  std::vector<Component*> pending;
+  // Until something is switched on, every waiting component would only queue up again.
+  if (!startsDue_) return;
+  startsDue_ = false;
+  // Start may add components: they queue behind the ones still waiting, in call order.
+  std::vector<Component*>& pending = startScratch_;
   pending.swap(pendingStart_);
   for (Component* c : pending) {
     if (c->destroyed_ || c->started_) continue;
@@ -102,15 +133,37 @@ void World::RunStarts() {
     c->started_ = true;
     c->Start();
   }
+  pending.clear();
 }
 
 void World::RunUpdates() {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || c->destroyed_ || !c->started_ || c->go_->destroyRequested_ || !c->isActiveAndEnabled()) continue;
+  // Components added by an Update run from the next frame on; an older one switched on by an
+  // Update runs in this pass if the pass has not got to its place yet.
+  const int64_t madeBefore = nextOrder_;
+  bool prune = false;
+  for (size_t i = 0; i < updating_.size();) {
+    Component* c = updating_[i];
+    const int64_t order = c->order_;
+    if (order >= madeBefore) break;
+    if (c->noUpdate_ || c->destroyed_ || !c->go_->activeInHierarchy_) {
+      prune = true;
+      ++i;
+      continue;
+    }
+    if (!c->started_ || !c->enabled_ || c->go_->destroyRequested_) {
+      ++i;
+      continue;
+    }
+    const uint64_t edits = updatingEdits_;
     c->Update();
+    i = edits == updatingEdits_ ? i + 1 : After(updating_, order);
   }
+  if (prune)
+    std::erase_if(updating_, [](Component* c) {
+      if (!c->noUpdate_ && !c->destroyed_ && c->go_->activeInHierarchy_) return false;
+      c->updateListed_ = false;
+      return true;
+    });
 }
 
 void World::Resume(RoutineTask* t) {
@@ -123,32 +176,47 @@ void World::Resume(RoutineTask* t) {
 }
 
 void World::ResumeTasks(bool endOfFrame) {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || c->destroyed_ || c->tasks_.empty()) continue;
-    bool anyEnded = false;
-    for (size_t k = 0; k < c->tasks_.size(); ++k) {
-      RoutineTask* t = c->tasks_[k].get();
-      if (t->done || t->cancelled || t->running) { anyEnded = true; continue; }
-      bool ready = false;
-      bool later = Time::frameCount > t->suspendFrame;
-      switch (t->wait) {
-        case WaitKind::EndOfFrame: ready = endOfFrame; break;
-        case WaitKind::NextFrame: ready = !endOfFrame && later; break;
-        case WaitKind::GameSeconds: ready = !endOfFrame && later && Time::time >= t->until; break;
-        case WaitKind::RealSeconds: ready = !endOfFrame && later && Time::realtimeSinceStartup >= t->until; break;
-        case WaitKind::Until: ready = !endOfFrame && later && t->predicate && t->predicate(); break;
-        default: break;
-      }
-      if (!ready) continue;
-      Resume(t);
-      if (c->destroyed_) break;
-      if (t->done || t->cancelled) anyEnded = true;
-    }
-    if (anyEnded && !c->destroyed_)
-      std::erase_if(c->tasks_, [](auto& t) { return (t->done || t->cancelled) && !t->running; });
+  // Components in creation order, each one's steps in start order. A component made during the
+  // pass waits for the next one; an older one that starts its first step during the pass is
+  // reached when the pass gets to its place.
+  const int64_t madeBefore = nextOrder_;
+  for (size_t i = 0; i < withTasks_.size();) {
+    Component* c = withTasks_[i];
+    if (c->order_ >= madeBefore) break;
+    const uint64_t edits = withTasksEdits_;
+    ResumeTasksOf(c, endOfFrame);
+    i = edits == withTasksEdits_ ? i + 1 : After(withTasks_, c->order_);
   }
+  std::erase_if(withTasks_, [](Component* c) {
+    if (!c->destroyed_ && !c->tasks_.empty()) return false;
+    c->taskListed_ = false;
+    return true;
+  });
+}
+
+void World::ResumeTasksOf(Component* c, bool endOfFrame) {
+  if (c->destroyed_ || c->tasks_.empty()) return;
+  bool anyEnded = false;
+  for (size_t k = 0; k < c->tasks_.size(); ++k) {
+    RoutineTask* t = c->tasks_[k].get();
+    if (t->done || t->cancelled || t->running) { anyEnded = true; continue; }
+    bool ready = false;
+    bool later = Time::frameCount > t->suspendFrame;
+    switch (t->wait) {
+      case WaitKind::EndOfFrame: ready = endOfFrame; break;
+      case WaitKind::NextFrame: ready = !endOfFrame && later; break;
+      case WaitKind::GameSeconds: ready = !endOfFrame && later && Time::time >= t->until; break;
+      case WaitKind::RealSeconds: ready = !endOfFrame && later && Time::realtimeSinceStartup >= t->until; break;
+      case WaitKind::Until: ready = !endOfFrame && later && t->predicate && t->predicate(); break;
+      default: break;
+    }
+    if (!ready) continue;
+    Resume(t);
+    if (c->destroyed_) break;
+    if (t->done || t->cancelled) anyEnded = true;
+  }
+  if (anyEnded && !c->destroyed_)
+    std::erase_if(c->tasks_, [](auto& t) { return (t->done || t->cancelled) && !t->running; });
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -168,6 +236,7 @@ void World::DestroyNow(GameObject* obj) {
   for (size_t i = 0; i < obj->components_.size(); ++i) DestroyComponentNow(obj->components_[i].get());
   if (obj->parent_) std::erase(obj->parent_->children_, obj);
   obj->parent_ = nullptr;
+  obj->RefreshActiveInHierarchy();
   obj->life_->alive = false;
   objectsDirty_ = true;
 }
@@ -176,7 +245,8 @@ void World::CompactObjects() {
   if (!objectsDirty_) return;
   objectsDirty_ = false;
   // Pointer lists first: they must not be read after their objects are freed.
-  std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
+  std::erase_if(updating_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(withTasks_, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(componentDestroys_, [](Component* c) { return c->destroyed_; });
   for (auto& o : objects_) {
@@ -195,7 +265,7 @@ void World::FinishFrame() {
   ObjectPool::Get().Tick();
   // Delayed destroys that are due.
   for (auto& d : delayed_)
-    if (d.life->alive && Time::time >= d.at) d.obj->destroyRequested_ = true;
+    if (d.life->alive && Time::time >= d.at) d.obj->destroyRequested_ = destroyAsked_ = true;
   std::erase_if(delayed_, [](auto& d) { return !d.life->alive || d.obj->destroyRequested_; });
 
   // Destroy callbacks may ask for more destroys; run until none is left.
@@ -205,7 +275,10 @@ void World::FinishFrame() {
     componentDestroys_.clear();
     for (Component* c : comps)
       if (!c->destroyed_) { DestroyComponentNow(c); any = true; objectsDirty_ = true; }
-    for (size_t i = 0; i < objects_.size(); ++i) {
+    // Only a mark made since the last sweep began can leave a marked object alive.
+    const bool sweep = destroyAsked_;
+    destroyAsked_ = false;
+    for (size_t i = 0; sweep && i < objects_.size(); ++i) {
       GameObject* o = objects_[i].get();
       if (o->life_->alive && o->destroyRequested_) {
         GameObject* root = o;

@@ -46,12 +46,19 @@ class World {
   void RequestDestroy(GameObject* obj, double atGameTime);
   void RequestDestroy(Component* c);
   void DisableTasks(Component* c);
+  // Puts a component that starts its first timed step on the list the frame resumes steps from.
+  void ListTasks(Component* c);
+  // Something may have become active or enabled: components waiting to start are checked again.
+  void NoteActivation() { startsDue_ = true; }
+  // An object became active in its hierarchy: its components join the update list.
+  void ListUpdater(Component* c);
 
  private:
   World() = default;
   void RunStarts();
   void RunUpdates();
   void ResumeTasks(bool endOfFrame);
+  void ResumeTasksOf(Component* c, bool endOfFrame);
   void Resume(RoutineTask* t);
   void FinishFrame();
   void DestroyNow(GameObject* obj);
@@ -60,8 +67,16 @@ class World {
   void DoLoad(const std::string& name);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; nulls compacted at frame end
+  // Both in creation order, the order Update and resumes run in. The first holds the components
+  // on active objects (and, until the next update pass, some that were switched off or turned
+  // out to have the base Update); the second every component with timed steps (and, until the
+  // next resume pass, some whose steps all ended).
+  std::vector<Component*> updating_;
+  uint64_t updatingEdits_ = 0;  // insertions into updating_ before its end
+  std::vector<Component*> withTasks_;
+  uint64_t withTasksEdits_ = 0;  // insertions into withTasks_, so a pass can tell it moved
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startScratch_;
   struct DelayedDestroy {
     std::shared_ptr<LifeToken> life;
     GameObject* obj;
@@ -76,6 +91,8 @@ class World {
   bool loadPending_ = false;
   int64_t nextOrder_ = 1;
   bool objectsDirty_ = false;
+  bool startsDue_ = false;     // pendingStart_ may hold a component that can start now
+  bool destroyAsked_ = false;  // an object was marked for destruction since the last sweep began
 };
 
 }  // namespace gf

@@ -10,6 +10,7 @@
 #include "paycentre/deposit_info_ui.hpp"
 #include "paycentre/function_define.hpp"
 #include "platform/services/mobile_services.hpp"
+#include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
 #include "util/debug_log.hpp"
 #include "util/number_text.hpp"
@@ -243,6 +244,15 @@ std::string AllServicesControls::ReceivedText(const std::string& number) {
 // same settings commit.
 void AllServicesControls::CreditPackage(int gems, const std::string& notice, bool bigPackage) {
   if (DataManager::Instance) DataManager::Instance->AddCoins(gems);
+  // The player hears of the gems once they are on disk (inside the deposit journal's crediting
+  // commit, that commit): a credit the disk refused is taken back and never announced.
+  gf::PlayerPrefs::WhenSaved([notice, bigPackage](bool saved) {
+    if (saved) TellCredited(notice, bigPackage);
+    else DataManager::WarnIfNotSaving();
+  });
+}
+
+void AllServicesControls::TellCredited(const std::string& notice, bool bigPackage) {
   if (HomePopup::buyIAP == 1) {
     if (HomePopup* home = HomePopup::Live()) home->UpdateTxtCoinInShop();
     else HomePopup::buyIAP = 0;

@@ -94,6 +94,7 @@ class AllServicesControls : public gf::PersistentSingleton<AllServicesControls> 
   void ReportLeaderboards();
   void InitPurchasingQuietly();
   void CreditPackage(int gems, const std::string& notice, bool bigPackage);
+  static void TellCredited(const std::string& notice, bool bigPackage);
   gf::Routine ScheduleDailyNotification();
   gf::Routine ShareSteps();
 };

@@ -322,41 +322,77 @@ NetWork::ParamList CreditCardUI::LaunchParams(const NetWork::DepositChargeData& 
 void CreditCardUI::OnConfirm() {
   const NetWork::DepositChargeData data = ChargeData();
   const std::string key = data.app_order_id;
-  auto req = std::make_shared<NetWorkPayC::LaunchCreditCardRequest>(
-      [this, key, data](const std::string& text) { OnLaunchAnswer(key, data, text); });
+  const gf::Weak<CreditCardUI> self(this);
+  auto req = std::make_shared<NetWorkPayC::LaunchCreditCardRequest>([self, key, data](const std::string& text) {
+    if (CreditCardUI* form = self.get()) form->OnLaunchAnswer(key, data, text);
+    else DepositJournal::Release(key);
+  });
   for (auto& [k, v] : LaunchParams(data)) req->AddParam(k, v);
   req->SetWaitName("CreditCardUI");
   req->OnNoAnswer = [key] {
     DepositJournal::Release(key);
     DepositFlow::ShowNoAnswer();
   };
-  if (NetWorkPayC::PayCenterManager::uniqueAPIs.count(req->api)) return;  // a launch is in flight
-  // Written down before the charge is sent; the card data stays out of it.
+  // A confirm while the order is being written down or its launch is in flight is ignored.
+  if (!opening_.empty() || NetWorkPayC::PayCenterManager::uniqueAPIs.count(req->api)) return;
+  // On disk before the charge is sent; the card data stays out of it.
   DepositOrder o;
   o.key = key;
   o.app_order_id = key;
   o.path = DepositJournal::PathPayCentre;
   o.channel = "credit_card";
   o.commodity = commodity;
-  DepositJournal::Open(o);
-  DepositJournal::Activate(key);
-  req->Post();
+  o.currency = data.currency;
+  o.callback_url = data.call_back_url;
+  opening_ = key;
+  DepositFlow::OpenThenLaunch(o, req, [self] {
+    CreditCardUI* form = self.get();
+    if (!form) return false;
+    form->opening_.clear();
+    return form->IsShown();
+  });
 }
 
 void CreditCardUI::OnLaunchAnswer(const std::string& key, const NetWork::DepositChargeData& data,
                                   const std::string& text) {
   auto r = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::LaunchCreditCardResponse>(text);
   launchCreditCardPayResponse = r;
+  const gf::Weak<CreditCardUI> self(this);
   if (r.IsFailed()) {
     DebugLog::LogWarning(fmt::format("{}OnConfirm_PayC: status={} {}</color>", DebugLog::DepositError, r.Status(),
                                      r.ErrorString()));
-    if (r.data.order_no.empty()) DepositJournal::Close(key, "launch failed");
-    else DepositJournal::SetOrderNo(key, r.data.order_no);
-    ConfirmCommit_PayC(key, r.data.order_no);
+    if (r.data.order_no.empty()) {
+      DepositJournal::Close(key, "launch failed");
+      ConfirmCommit_PayC(key, "");
+      return;
+    }
+    // The order is asked once its number is on disk.
+    DepositJournal::SetOrderNo(key, r.data.order_no, [self, key, no = r.data.order_no](bool saved) {
+      CreditCardUI* form = self.get();
+      if (saved && form) {
+        form->ConfirmCommit_PayC(key, no);
+        return;
+      }
+      DepositJournal::Release(key);
+      if (!saved) DepositFlow::ShowCheckedLater();
+    });
     return;
   }
   DebugLog::Log(std::string(DebugLog::Deposit) + "OnConfirm_PayC.order_no => " + r.data.order_no + DebugLog::End);
-  DepositJournal::SetOrderNo(key, r.data.order_no);
+  // The page opens, the browser is given it or the order is asked once its number is on disk.
+  DepositJournal::SetOrderNo(key, r.data.order_no, [self, key, data, r](bool saved) {
+    CreditCardUI* form = self.get();
+    if (saved && form) {
+      form->OnLaunchStep(key, data, r);
+      return;
+    }
+    DepositJournal::Release(key);
+    if (!saved) DepositFlow::ShowCheckedLater();
+  });
+}
+
+void CreditCardUI::OnLaunchStep(const std::string& key, const NetWork::DepositChargeData& data,
+                                const NetWorkPayC::LaunchCreditCardResponse& r) {
   const std::string& step = r.data.step;
   if (step == "webview") {
     WebViewParams p;
@@ -395,8 +431,11 @@ void CreditCardUI::ConfirmCommit_PayC(const std::string& key, const std::string&
     DepositFlow::ShowFailed();
     return;
   }
-  DepositFlow::ConfirmPayCentreOrder(key, order_no, commodity, "CreditCardUI", [this] {
-    backShowUI.clear();  // a paid order does not go back to the deposit panel
-    ClosePanel();
+  const gf::Weak<CreditCardUI> self(this);
+  DepositFlow::ConfirmPayCentreOrder(key, order_no, commodity, "CreditCardUI", [self] {
+    CreditCardUI* form = self.get();
+    if (!form) return;
+    form->backShowUI.clear();  // a paid order does not go back to the deposit panel
+    form->ClosePanel();
   });
 }

@@ -72,7 +72,10 @@ class CreditCardUI : public gf::PersistentSingleton<CreditCardUI> {
 
  private:
   void OnLaunchAnswer(const std::string& key, const NetWork::DepositChargeData& data, const std::string& text);
+  void OnLaunchStep(const std::string& key, const NetWork::DepositChargeData& data,
+                    const NetWorkPayC::LaunchCreditCardResponse& r);
   void ConfirmCommit_PayC(const std::string& key, const std::string& order_no);
+  std::string opening_;     // the order of a confirm whose journal entry is on its way to the disk
   std::string browserKey_;  // the order whose page is open in the browser
   int focusSeen_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "paycentre/deposit_journal.hpp"
 #include "paycentre/function_define.hpp"
+#include "paycentre/pay_center_manager.hpp"
 #include "paycentre/pay_center_request.hpp"
 #include "util/debug_log.hpp"
 #include "util/helper_funcs.hpp"
@@ -12,6 +13,8 @@ namespace DepositFlow {
 
 void ShowFailed() { HelperFuncs::ShowNotification(kFailedNotice); }
 void ShowNoAnswer() { HelperFuncs::ShowNotification(kNoAnswerNotice); }
+void ShowNotSaved() { HelperFuncs::ShowNotification(kNotSavedNotice); }
+void ShowCheckedLater() { HelperFuncs::ShowNotification(kCheckedLaterNotice); }
 
 int ErrorCode(const NetWorkPayC::PayCenterResponse& r) { return r.error ? r.error->error_code : -1; }
 
@@ -45,8 +48,10 @@ void ConfirmPayCentreOrder(const std::string& key, const std::string& order_no, 
       return;
     }
     if (r.data.status == NetWorkPayC::PaySuccess) {
-      DepositJournal::Credit(key, c);
-      if (onPaid) onPaid();
+      DepositJournal::Credit(key, c, [onPaid](bool saved) {
+        if (!saved) ShowCheckedLater();
+        else if (onPaid) onPaid();
+      });
       return;
     }
     if (IsFinalState(r.data.status)) DepositJournal::Close(key, "status " + std::to_string(r.data.status));
@@ -60,6 +65,27 @@ void ConfirmPayCentreOrder(const std::string& key, const std::string& order_no, 
     ShowNoAnswer();
   };
   req->Get();
+}
+
+void OpenThenLaunch(const DepositOrder& order, std::shared_ptr<NetWorkPayC::PayCenterRequest> launch,
+                    std::function<bool()> settle) {
+  const std::string key = order.key;
+  DepositJournal::Activate(key);
+  DepositJournal::Open(order, [key, launch, settle](bool saved) {
+    const bool shown = settle();
+    const bool inFlight = NetWorkPayC::PayCenterManager::uniqueAPIs.count(launch->api) > 0;
+    if (saved && shown && !inFlight) {
+      launch->Post();
+      return;
+    }
+    DepositJournal::Release(key);
+    if (!saved) {
+      ShowNotSaved();
+      return;
+    }
+    DepositJournal::Close(key, "not sent");
+    if (shown) ShowFailed();  // another launch got there first
+  });
 }
 
 }  // namespace DepositFlow

@@ -139,15 +139,17 @@ void DepositInfoUI::OnPaypalCharge_BS(const NetWork::DepositChargeData& data) {
         p.url = answer->data.url;
         p.charge_id = answer->data.charge_id;
         p.sub_string = answer->data.monitor.sub_string;
-        // Written down before the page opens: a page paid but never committed is found again.
+        // On disk before the page opens: a page paid but never committed is found again.
         DepositOrder o;
         o.key = p.order_id;
         o.order_id = p.order_id;
         o.path = DepositJournal::PathGameServer;
         o.channel = channel_key_paypal;
         o.commodity = c;
-        DepositJournal::Open(o);
-        if (WebViewCanvas::Instance) WebViewCanvas::Instance->Show(c, p);
+        DepositJournal::Open(o, [c, p](bool saved) {
+          if (!saved) DepositFlow::ShowNotSaved();
+          else if (WebViewCanvas::Instance) WebViewCanvas::Instance->Show(c, p);
+        });
       });
   req->waitName = "DepositInfoUI";
   NetWork::HttpManager::Post(req);
@@ -156,7 +158,8 @@ void DepositInfoUI::OnPaypalCharge_BS(const NetWork::DepositChargeData& data) {
 void DepositInfoUI::LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& data) {
   const NetWork::Commodity c = commodity;
   const std::string key = data.app_order_id;
-  auto req = std::make_shared<NetWorkPayC::LaunchPaypalRequest>([this, c, key, data](const std::string& text) {
+  const gf::Weak<DepositInfoUI> self(this);
+  auto req = std::make_shared<NetWorkPayC::LaunchPaypalRequest>([self, c, key, data](const std::string& text) {
     const auto r = NetWorkPayC::PayCenterResponse::ToObject<NetWorkPayC::LaunchPaypalResponse>(text);
     if (r.IsFailed()) {
       DepositFlow::ShowFailed();
@@ -167,23 +170,17 @@ void DepositInfoUI::LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& da
       return;
     }
     DebugLog::Log(std::string(DebugLog::Deposit) + "LaunchPaypalCharge_PayC.order_no => " + r.data.order_no + DebugLog::End);
-    DepositJournal::SetOrderNo(key, r.data.order_no);
-    if (r.data.step == "webview") {
-      WebViewParams p;
-      p.deposite_type = channel_key_paypal;
-      p.order_no = r.data.order_no;
-      p.order_id = data.app_order_id;
-      p.url = r.data.url;
-      p.charge_id = data.charge_id;
-      p.sub_string = r.data.monitor.sub_string;
-      p.currency = data.currency;
-      if (WebViewCanvas::Instance) WebViewCanvas::Instance->Show(c, p);
-    } else if (r.data.step == "complete") {
-      ConfirmCommitPaypalCharge_PayC(key, r.data.order_no);
-    } else {
-      DebugLog::LogError("paypal 充值不应该出现的步骤 payc_response.data.step = " + r.data.step);
-      DepositJournal::Release(key);
-    }
+    // The page opens, or the order is asked, once its number is on disk: a paid order is never
+    // left without the number that finds it again.
+    DepositJournal::SetOrderNo(key, r.data.order_no, [self, key, data, c, r](bool saved) {
+      DepositInfoUI* panel = self.get();
+      if (!saved || !panel) {
+        DepositJournal::Release(key);
+        if (!saved) DepositFlow::ShowCheckedLater();
+        return;
+      }
+      panel->OnPaypalLaunched_PayC(key, data, c, r);
+    });
   });
   req->AddParam("app_order_id", data.app_order_id);
   req->AddParam("amount", data.amount);
@@ -194,19 +191,50 @@ void DepositInfoUI::LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& da
     DepositJournal::Release(key);
     DepositFlow::ShowNoAnswer();
   };
-  // A second click while a launch is in flight is dropped by the manager: no second order.
-  if (NetWorkPayC::PayCenterManager::uniqueAPIs.count(req->api)) return;
+  // A second click while the order is being written down or its launch is in flight is
+  // ignored: no second order.
+  if (!opening_.empty() || NetWorkPayC::PayCenterManager::uniqueAPIs.count(req->api)) return;
   DepositOrder o;
   o.key = key;
   o.app_order_id = key;
   o.path = DepositJournal::PathPayCentre;
   o.channel = channel_key_paypal;
   o.commodity = c;
-  DepositJournal::Open(o);
-  DepositJournal::Activate(key);
-  req->Post();
+  o.currency = data.currency;
+  o.callback_url = data.call_back_url;
+  opening_ = key;
+  DepositFlow::OpenThenLaunch(o, req, [self] {
+    DepositInfoUI* panel = self.get();
+    if (!panel) return false;
+    panel->opening_.clear();
+    return panel->IsShown();
+  });
 }
 
-void DepositInfoUI::ConfirmCommitPaypalCharge_PayC(const std::string& key, const std::string& order_no) {
-  DepositFlow::ConfirmPayCentreOrder(key, order_no, commodity, "DepositInfoUI", [this] { ClosePanel(false); });
+void DepositInfoUI::OnPaypalLaunched_PayC(const std::string& key, const NetWork::DepositChargeData& data,
+                                          const NetWork::Commodity& c, const NetWorkPayC::LaunchPaypalResponse& r) {
+  if (r.data.step == "webview") {
+    WebViewParams p;
+    p.deposite_type = channel_key_paypal;
+    p.order_no = r.data.order_no;
+    p.order_id = data.app_order_id;
+    p.url = r.data.url;
+    p.charge_id = data.charge_id;
+    p.sub_string = r.data.monitor.sub_string;
+    p.currency = data.currency;
+    if (WebViewCanvas::Instance) WebViewCanvas::Instance->Show(c, p);
+  } else if (r.data.step == "complete") {
+    ConfirmCommitPaypalCharge_PayC(key, r.data.order_no, c);
+  } else {
+    DebugLog::LogError("paypal 充值不应该出现的步骤 payc_response.data.step = " + r.data.step);
+    DepositJournal::Release(key);
+  }
+}
+
+void DepositInfoUI::ConfirmCommitPaypalCharge_PayC(const std::string& key, const std::string& order_no,
+                                                   const NetWork::Commodity& c) {
+  const gf::Weak<DepositInfoUI> self(this);
+  DepositFlow::ConfirmPayCentreOrder(key, order_no, c, "DepositInfoUI", [self] {
+    if (DepositInfoUI* panel = self.get()) panel->ClosePanel(false);
+  });
 }

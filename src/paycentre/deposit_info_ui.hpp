@@ -9,6 +9,7 @@
 #include "engine/ui/text.hpp"
 #include "gameserver/charge_messages.hpp"
 #include "gameserver/charge_records.hpp"
+#include "paycentre/pay_center_response.hpp"
 
 class DepositInfoUI : public gf::PersistentSingleton<DepositInfoUI> {
  public:
@@ -46,5 +47,10 @@ class DepositInfoUI : public gf::PersistentSingleton<DepositInfoUI> {
  private:
   void OnPaypalCharge_BS(const NetWork::DepositChargeData& data);
   void LaunchPaypalCharge_PayC(const NetWork::DepositChargeData& data);
-  void ConfirmCommitPaypalCharge_PayC(const std::string& key, const std::string& order_no);
+  void OnPaypalLaunched_PayC(const std::string& key, const NetWork::DepositChargeData& data,
+                             const NetWork::Commodity& c, const NetWorkPayC::LaunchPaypalResponse& r);
+  void ConfirmCommitPaypalCharge_PayC(const std::string& key, const std::string& order_no, const NetWork::Commodity& c);
+  // The order of a click whose journal entry is still on its way to the disk: a second click
+  // meanwhile is ignored.
+  std::string opening_;
 };

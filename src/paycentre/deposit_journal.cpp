@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 
 #include "paycentre/function_define.hpp"
 #include "platform/settings/player_prefs.hpp"
@@ -40,46 +41,54 @@ void DepositJournal::Store(std::vector<DepositOrder> orders) {
 }
 
 namespace {
-// A journal edit is on disk before it returns: the checkout page opens, or the charge goes out,
-// right after it, and an order paid but never written down could not be found again.
+// One commit per edit, never waited for: done(saved) comes from the settings writer. A journal
+// that cannot even be edited in memory (a throwing body, rolled back) is a failed commit at once.
 template <class Fn>
-bool Edit(Fn fn) {
+void Edit(Fn fn, DepositJournal::Saved done) {
+  auto d = std::make_shared<DepositJournal::Saved>(std::move(done));
   try {
-    bool ok = false;
-    gf::PlayerPrefs::Transaction([&] { ok = fn(); });
-    return gf::PlayerPrefs::Flush() && ok;
-  } catch (const std::exception&) {
-    return false;
+    gf::PlayerPrefs::Transaction([&] { fn(); }, [d](bool saved) {
+      if (*d) (*d)(saved);
+    });
+  } catch (const std::exception& e) {
+    DebugLog::LogError(std::string(DebugLog::DepositError) + "the order journal could not be written: " + e.what() +
+                       DebugLog::End);
+    if (*d) (*d)(false);
   }
 }
 }  // namespace
 
-void DepositJournal::Open(DepositOrder order) {
-  if (order.key.empty()) return;
+void DepositJournal::Open(DepositOrder order, Saved done) {
+  if (order.key.empty()) {
+    if (done) done(false);
+    return;
+  }
   if (!order.created) order.created = Now();
   order.state = "open";
-  Edit([&] {
-    auto orders = Load();
-    for (const auto& o : orders)
-      if (o.key == order.key) return false;
-    orders.push_back(order);
-    Store(std::move(orders));
-    return true;
-  });
+  Edit(
+      [&] {
+        auto orders = Load();
+        for (const auto& o : orders)
+          if (o.key == order.key) return;
+        orders.push_back(order);
+        Store(std::move(orders));
+      },
+      std::move(done));
 }
 
-void DepositJournal::SetOrderNo(const std::string& key, const std::string& order_no) {
-  Edit([&] {
-    auto orders = Load();
-    for (auto& o : orders)
-      if (o.key == key) {
-        if (o.order_no == order_no) return false;
-        o.order_no = order_no;
-        Store(std::move(orders));
-        return true;
-      }
-    return false;
-  });
+void DepositJournal::SetOrderNo(const std::string& key, const std::string& order_no, Saved done) {
+  Edit(
+      [&] {
+        auto orders = Load();
+        for (auto& o : orders)
+          if (o.key == key) {
+            if (o.order_no == order_no) return;
+            o.order_no = order_no;
+            Store(std::move(orders));
+            return;
+          }
+      },
+      std::move(done));
 }
 
 std::optional<DepositOrder> DepositJournal::Find(const std::string& key) {
@@ -106,62 +115,66 @@ std::vector<DepositOrder> DepositJournal::OpenOrders() {
   return out;
 }
 
-bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& commodity) {
+bool DepositJournal::Credit(const std::string& key, const NetWork::Commodity& commodity, Saved done) {
   // Nobody to hand the gems to (the wallet's facade not up yet): the order stays open for later
   // rather than being marked credited with nothing credited.
   if (!FunctionDefine::Instance || FunctionDefine::Instance->chargeSuccessCallBackParams1.size() == 0) {
     DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "order " + key +
                          " is paid but nothing can credit it yet; it stays open" + DebugLog::End);
+    if (done) done(false);
     return false;
   }
-  bool credited = false;
-  bool committed = false;
+  auto creditedNow = std::make_shared<bool>(false);
+  auto d = std::make_shared<Saved>(std::move(done));
   try {
-    gf::PlayerPrefs::Transaction([&] {
-      auto orders = Load();
-      auto it = std::find_if(orders.begin(), orders.end(), [&](const DepositOrder& o) { return o.key == key; });
-      if (it != orders.end() && it->state == "credited") return;
-      if (it == orders.end()) {
-        DepositOrder o;
-        o.key = key;
-        o.commodity = commodity;
-        o.created = Now();
-        orders.push_back(o);
-        it = orders.end() - 1;
-      }
-      it->state = "credited";
-      it->reason.clear();
-      Store(std::move(orders));
-      FunctionDefine::Instance->OnChargeSucc(commodity);
-      credited = true;
-    });
-    // Waited for, like every journal edit: what follows a credit tells the player and the server.
-    committed = gf::PlayerPrefs::Flush();
+    gf::PlayerPrefs::Transaction(
+        [&] {
+          auto orders = Load();
+          auto it = std::find_if(orders.begin(), orders.end(), [&](const DepositOrder& o) { return o.key == key; });
+          if (it != orders.end() && it->state == "credited") return;
+          if (it == orders.end()) {
+            DepositOrder o;
+            o.key = key;
+            o.commodity = commodity;
+            o.created = Now();
+            orders.push_back(o);
+            it = orders.end() - 1;
+          }
+          it->state = "credited";
+          it->reason.clear();
+          Store(std::move(orders));
+          FunctionDefine::Instance->OnChargeSucc(commodity);
+          *creditedNow = true;
+        },
+        [key, creditedNow, d](bool saved) {
+          // A failed commit took the mark and the gems back together.
+          if (!saved && *creditedNow)
+            DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key +
+                               " was not stored; it stays open and is asked again" + DebugLog::End);
+          if (*d) (*d)(saved);
+        });
   } catch (const std::exception& e) {
     DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key + " failed: " + e.what() +
                        DebugLog::End);
+    if (*d) (*d)(false);
     return false;
   }
-  if (credited && !committed) {
-    // The failed commit took the mark and the gems back together.
-    DebugLog::LogError(std::string(DebugLog::DepositError) + "crediting order " + key +
-                       " was not stored; it stays open and is asked again" + DebugLog::End);
-    return false;
-  }
-  if (!credited) DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "order " + key + " was credited before" + DebugLog::End);
-  return credited;
+  if (!*creditedNow)
+    DebugLog::LogWarning(std::string(DebugLog::DepositWarning) + "order " + key + " was credited before" + DebugLog::End);
+  return *creditedNow;
 }
 
-void DepositJournal::Close(const std::string& key, const std::string& reason) {
-  Edit([&] {
-    auto orders = Load();
-    for (auto& o : orders)
-      if (o.key == key && o.state == "open") {
-        o.state = "closed";
-        o.reason = reason;
-        Store(std::move(orders));
-        return true;
-      }
-    return false;
-  });
+void DepositJournal::Close(const std::string& key, const std::string& reason, Saved done) {
+  Edit(
+      [&] {
+        auto orders = Load();
+        for (auto& o : orders)
+          if (o.key == key && o.state == "open") {
+            o.state = "closed";
+            o.reason = reason;
+            Store(std::move(orders));
+            return;
+          }
+      },
+      std::move(done));
 }

@@ -1,5 +1,8 @@
 // Asks every order of the journal still open once more, one at a time, by its own path, and
 // credits those paid (see deposit_journal.hpp). Runs at start-up and when the home scene opens.
+// A PayPal order without its number (the game went before the launch's answer was on disk) is
+// launched again, the same launch, to learn it: the pay centre gives an order id it has seen
+// its own order back.
 #pragma once
 #include "engine/engine.hpp"
 

@@ -245,9 +245,15 @@ void WebViewCanvas::CommitPayCentre(const std::string& order_no, int pay_status)
     webViewParams.channel.clear();
     buyStatus = 3;
     if (r.data.status == NetWorkPayC::PaySuccess) {
-      DepositJournal::Credit(key, c);
-      if (type == DepositInfoUI::channel_key_paypal && DepositInfoUI::Instance) DepositInfoUI::Instance->CloseUI();
-      if (type == DepositInfoUI::channel_key_credit_card && CreditCardUI::Instance) CreditCardUI::Instance->CloseUI();
+      // The panel that opened the checkout closes once the gems are on disk.
+      DepositJournal::Credit(key, c, [type](bool saved) {
+        if (!saved) {
+          DepositFlow::ShowCheckedLater();
+          return;
+        }
+        if (type == DepositInfoUI::channel_key_paypal && DepositInfoUI::Instance) DepositInfoUI::Instance->CloseUI();
+        if (type == DepositInfoUI::channel_key_credit_card && CreditCardUI::Instance) CreditCardUI::Instance->CloseUI();
+      });
     } else {
       if (DepositFlow::IsFinalState(r.data.status)) DepositJournal::Close(key, "status " + std::to_string(r.data.status));
       DepositFlow::ShowFailed();
@@ -284,7 +290,9 @@ void WebViewCanvas::CommitGameServer(const std::string& end_url, const std::stri
         }
         buyStatus = 3;
         if (answer->data.status == NetWorkPayC::PaySuccess) {
-          DepositJournal::Credit(key, c);
+          DepositJournal::Credit(key, c, [](bool saved) {
+            if (!saved) DepositFlow::ShowCheckedLater();
+          });
         } else {
           if (DepositFlow::IsFinalState(answer->data.status))
             DepositJournal::Close(key, "status " + std::to_string(answer->data.status));

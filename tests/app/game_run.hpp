@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_dir.hpp"
+
 struct Outcome {
   int code = -1;
   std::string out, err;
@@ -26,10 +28,7 @@ inline std::string Slurp(const std::filesystem::path& p) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("gemfall_app_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = gf::test::OwnTestDir("gemfall_app_");
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -138,6 +138,8 @@ TEST_F(HomeShopTest, AChargeWhileTheHomeShopIsOpenRefreshesItsCountAndShowsTheNo
   const int before = Gems();
   FunctionDefine::Instance->OnChargeSucc(DepositInfoUI::Instance->commodity);
   EXPECT_EQ(Gems(), before + 10000);
+  EXPECT_EQ(gf::UiState::lastNotice(), "") << "told before the gems were on disk";
+  gf::PlayerPrefs::Flush();
   EXPECT_EQ(Popup()->_coinTxtShop->text, FormatN0(before + 10000));
   EXPECT_EQ(gf::UiState::lastNotice(), "You have received  <color=purple>10000</color>  Gems");
   EXPECT_EQ(HomePopup::buyIAP, 0);

@@ -16,6 +16,7 @@
 #include "paycentre/deposit_start.hpp"
 #include "paycentre/web_view_canvas.hpp"
 #include "platform/system/system_services.hpp"
+#include "support/fault_vfs.hpp"
 #include "support/recording_system.hpp"
 #include "platform/webview/scripted/scripted_web_view.hpp"
 
@@ -27,6 +28,7 @@ namespace wv = gf::webview;
 
 constexpr const char* kQueryPath = "/api/v1/client/orders/query";
 constexpr const char* kCommitPath = "/api/charge/webview/commit";
+constexpr const char* kLaunchPath = "/api/v1/payments/paypal";
 
 
 class DepositFlowTest : public NetFixture {
@@ -85,12 +87,12 @@ class DepositFlowTest : public NetFixture {
     return true;
   }
   // Every request settled and nothing more will come: quiet for longer than any wait between
-  // attempts (4 game seconds of frames with nothing in flight).
+  // attempts (4 game seconds of frames with nothing in flight, no stored write awaited).
   void Settle() {
     int quiet = 0;
     Until([&] {
       const bool busy = !NetWorkPayC::PayCenterManager::uniqueAPIs.empty() || !NetWork::HttpManager::uniqueAPIs.empty() ||
-                        http->InFlight() > 0;
+                        http->InFlight() > 0 || gf::PlayerPrefs::CompletionsPending();
       quiet = busy ? 0 : quiet + 1;
       return quiet > 240;
     }, 60);
@@ -148,6 +150,12 @@ class DepositFlowTest : public NetFixture {
     CreditCardUI::Instance->btn_confirm->Click();
   }
   int Gems() { return gf::PlayerPrefs::GetInt("Gems"); }
+  std::string Store() const { return (dir_ / "settings.db").string(); }
+  std::optional<DepositOrder> Newest() {
+    const auto all = DepositJournal::All();
+    if (all.empty()) return std::nullopt;
+    return all.back();
+  }
   std::string Notice() { return gf::UiState::lastNotice(); }
 
   std::vector<std::string> opened;
@@ -350,6 +358,75 @@ TEST_F(DepositFlowTest, DeveloperPanelCommitsByHand) {
   Settle();
   EXPECT_EQ(credits, 1);
   EXPECT_FALSE(WebViewCanvas::Instance->IsShown());
+}
+
+TEST_F(DepositFlowTest, AClickSendsNothingBeforeItsOrderIsOnDiskAndNothingTwice) {
+  // Clicked twice before the first order reached the disk: one order, one launch, and none
+  // before its completion.
+  BuyWithPaypal(true);
+  EXPECT_EQ(NetWorkPayC::PayCenterManager::uniqueAPIs.size(), 0u) << "a launch went out before its order was on disk";
+  DepositInfoUI::Instance->OnPaypal->Click();
+  EXPECT_EQ(DepositJournal::All().size(), 1u);
+  auto* page = LivePage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(server->Hits(kLaunchPath), 1);
+  EXPECT_FALSE(Newest()->order_no.empty()) << "the page opened before the order's number was on disk";
+  Finish(page, "cancelled");
+  Settle();
+
+  // The panel closed while its order was on the way to the disk: nothing is sent, and the
+  // order is closed, never asked about.
+  gf::UiState::Notice("");
+  BuyWithPaypal(true);
+  DepositInfoUI::Instance->CloseUI();
+  Settle();
+  EXPECT_EQ(server->Hits(kLaunchPath), 1);
+  ASSERT_EQ(DepositJournal::All().size(), 2u);
+  EXPECT_EQ(Newest()->state, "closed");
+  EXPECT_EQ(Newest()->reason, "not sent");
+  EXPECT_EQ(Notice(), "");
+
+  // The disk refuses the order: the player is told, and nothing is sent or kept.
+  {
+    FaultVfs faults;
+    ASSERT_TRUE(gf::PlayerPrefs::Open(Store()));
+    faults.Set({FaultVfs::Action::Fail, faults.writes() + 1, -1, false});
+    BuyWithPaypal(true);
+    Settle();
+    EXPECT_EQ(server->Hits(kLaunchPath), 1);
+    EXPECT_EQ(Notice(), DepositFlow::kNotSavedNotice);
+    EXPECT_EQ(DepositJournal::All().size(), 2u);
+    EXPECT_TRUE(DepositJournal::active.empty());
+    gf::PlayerPrefs::Close();
+  }
+  ASSERT_TRUE(gf::PlayerPrefs::Open(Store()));
+  EXPECT_EQ(DepositJournal::All().size(), 2u);
+  EXPECT_EQ(credits, 0);
+}
+
+TEST_F(DepositFlowTest, ACreditTheDiskRefusedIsNotKeptNorToldAndIsCreditedAtTheNextStart) {
+  BuyWithPaypal(true);
+  auto* page = LivePage();
+  ASSERT_NE(page, nullptr);
+  {
+    FaultVfs faults;
+    ASSERT_TRUE(gf::PlayerPrefs::Open(Store()));
+    faults.Set({FaultVfs::Action::Fail, faults.writes() + 1, -1, false});
+    Finish(page, "paid");
+    Settle();
+    EXPECT_EQ(credits, 1);  // the wallet was handed the gems inside the commit that failed
+    EXPECT_EQ(Gems(), 0) << "gems the disk does not hold";
+    EXPECT_EQ(Notice(), DepositFlow::kCheckedLaterNotice);
+    EXPECT_TRUE(DepositInfoUI::Instance->IsShown()) << "the panel closed as if the purchase were done";
+    EXPECT_EQ(DepositJournal::OpenOrders().size(), 1u);
+    gf::PlayerPrefs::Close();
+  }
+  ASSERT_TRUE(gf::PlayerPrefs::Open(Store()));
+  Restart();
+  Settle();
+  EXPECT_EQ(credits, 1);
+  EXPECT_EQ(Gems(), 2100);
+  EXPECT_TRUE(DepositJournal::OpenOrders().empty());
 }
 
 }  // namespace

@@ -198,7 +198,8 @@ class DepositInAppTest : public DepositProgramTest {
 
 TEST_F(DepositInAppTest, PaypalOnThePayCentrePaidOnThePage) {
   const int before = GemsNow();
-  Result r = Buy(std::string("tap paypal\n") + kPayOnPage + "expect depositPanelOpen == false\n");
+  // The panel closes once the gems are on disk.
+  Result r = Buy(std::string("tap paypal\n") + kPayOnPage + "until depositPanelOpen == false 30\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.report["gems"].get<int>(), before + kPackageGems);
   EXPECT_EQ(GemsNow(), before + kPackageGems);
@@ -222,7 +223,8 @@ TEST_F(DepositInAppTest, PaypalOnTheGameServerLeavesTheDepositPanelOpen) {
 
 TEST_F(DepositInAppTest, CardStepsWebviewCompleteBrowserAndWaitForm) {
   const int before = GemsNow();
-  Result page = Buy(Card(sandbox::kPayingCard) + kPayOnPage + "expect panel != CreditCardUI\nexpect depositPanelOpen == false\n");
+  Result page =
+      Buy(Card(sandbox::kPayingCard) + kPayOnPage + "until panel != CreditCardUI 30\nexpect depositPanelOpen == false\n");
   ASSERT_EQ(page.code, 0) << page.err;
   Result complete = Buy(Card(sandbox::kCompleteCard) + "until depositOpenOrders == 0 30\nuntil panel != CreditCardUI 30\n");
   ASSERT_EQ(complete.code, 0) << complete.err;

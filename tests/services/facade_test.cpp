@@ -27,6 +27,9 @@ TEST_F(FacadeTest, EachChargeSuccessCreditsItsTableGemsOnceWithItsSound) {
     FunctionDefine::Instance->OnChargeSucc(Package(id));
     EXPECT_EQ(Gems() - before, gems) << id;
     EXPECT_EQ(gf::PlayerPrefs::GetInt("CoinInGame"), Gems()) << "written through at once: " << id;
+    // The fanfare waits for the gems to be on disk.
+    EXPECT_EQ(audio->effectsPlayed().size(), 0u) << id;
+    gf::PlayerPrefs::Flush();
     ASSERT_EQ(audio->effectsPlayed().size(), 1u) << id;
     EXPECT_EQ(LastEffect(), sound) << id;
   }
@@ -97,6 +100,7 @@ TEST_F(FacadeTest, TheStoreCreditsTheNumberInTheNameAndNothingForTheTwoLargest) 
     audio->Forget();
     services->purchaseCompleted.Invoke(id);
     EXPECT_EQ(Gems() - before, gems) << id;
+    gf::PlayerPrefs::Flush();  // told once on disk
     EXPECT_EQ(LastEffect(), sound) << id;
   }
   // A failed store purchase is ignored.

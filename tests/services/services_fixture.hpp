@@ -22,6 +22,7 @@
 #include "platform/settings/player_prefs.hpp"
 #include "progress/data_manager.hpp"
 #include "support/game_state.hpp"
+#include "support/test_dir.hpp"
 
 class ServicesFixture : public ::testing::Test {
  protected:
@@ -30,9 +31,7 @@ class ServicesFixture : public ::testing::Test {
     auto null = std::make_unique<gf::audio::NullAudio>();
     audio = null.get();
     gf::audio::AudioSystem::Install(std::move(null));
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() / ("gemfall_services_" + std::to_string(::getpid()) + "_" +
-                                                   info->test_suite_name() + "_" + info->name());
+    dir = gf::test::OwnTestDir("gemfall_services_");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(gf::PlayerPrefs::Open((dir / "settings.db").string()));

@@ -13,6 +13,7 @@
 #include "progress/player_data_serializer.hpp"
 #include "support/game_state.hpp"
 #include "support/printers.hpp"
+#include "support/test_dir.hpp"
 
 class StoreFixture : public ::testing::Test {
  protected:
@@ -31,9 +32,7 @@ class StoreFixture : public ::testing::Test {
 
   void SetUp() override {
     gf::test::ResetGameState();
-    dir = std::filesystem::temp_directory_path() /
-          ("gemfall_level_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = gf::test::OwnTestDir("gemfall_level_", false);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "assets/Maps/Android");
     std::ofstream(dir / "assets/Maps/Android/WorldData.txt") << PlayerDataSerializer::ToXml(SeedMaps());

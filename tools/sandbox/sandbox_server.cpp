@@ -105,6 +105,7 @@ struct Server::Impl {
   mutable std::mutex mu;
   std::map<std::string, Fault> faults;
   std::map<std::string, int> hits;
+  std::map<std::string, int> held;  // answers a hold fault kept back
   std::map<std::string, Order> orders;  // by orderNo
   std::vector<std::string> rejections;
   NonceBook nonces;
@@ -178,6 +179,13 @@ struct Server::Impl {
     }
     handler(req, res, fault ? fault->code : 0);
     if (fault && fault->body == FaultBody::Packed) res.set_content(Base64(ZlibPack(res.body)), "text/plain");
+    if (fault && fault->holdSeconds > 0) {
+      {
+        std::lock_guard lock(mu);
+        ++held[req.path];
+      }
+      SleepUnlessStopping(fault->holdSeconds);
+    }
   }
 
   // Form fields (or query values) of a request; a key given twice is refused, since the
@@ -619,7 +627,7 @@ struct Server::Impl {
       body = ParseFaultBody(j["body"].get<std::string>());
     if (j.is_discarded() || !j.is_object() || !j.contains("path") || !j["path"].is_string() || !body) {
       res.status = 400;
-      res.set_content("{\"error\":\"want {path, delay, status, body, times, code}\"}", "application/json");
+      res.set_content("{\"error\":\"want {path, delay, status, body, times, code, hold}\"}", "application/json");
       return;
     }
     Fault f;
@@ -628,6 +636,7 @@ struct Server::Impl {
     f.body = *body;
     f.times = j.value("times", -1);
     f.code = j.value("code", 0);
+    f.holdSeconds = j.value("hold", 0.0);
     {
       std::lock_guard lock(mu);
       faults[j["path"].get<std::string>()] = f;
@@ -681,7 +690,9 @@ struct Server::Impl {
     http.Get("/sandbox/hits", [this](const httplib::Request& q, httplib::Response& s) {
       std::lock_guard lock(mu);
       std::string path = q.get_param_value("path");
-      s.set_content(ojson{{"path", path}, {"hits", hits.count(path) ? hits[path] : 0}}.dump(), "application/json");
+      s.set_content(ojson{{"path", path}, {"hits", hits.count(path) ? hits[path] : 0},
+                          {"held", held.count(path) ? held[path] : 0}}.dump(),
+                    "application/json");
     });
     // An order by the app's order id, for tests that run the sandbox as a program of its own.
     http.Get("/sandbox/order", [this](const httplib::Request& q, httplib::Response& s) {
@@ -760,6 +771,12 @@ int Server::Hits(const std::string& path) const {
   std::lock_guard lock(impl_->mu);
   auto it = impl_->hits.find(path);
   return it == impl_->hits.end() ? 0 : it->second;
+}
+
+int Server::Held(const std::string& path) const {
+  std::lock_guard lock(impl_->mu);
+  auto it = impl_->held.find(path);
+  return it == impl_->held.end() ? 0 : it->second;
 }
 
 std::optional<Order> Server::FindOrder(const std::string& orderNo) const {

@@ -32,6 +32,7 @@ struct Fault {
   FaultBody body = FaultBody::Normal;
   int times = -1;           // how many requests it applies to; -1 every one
   int code = 0;             // game server: a checked request is answered with this envelope code
+  double holdSeconds = 0;   // the request is acted on, then its answer waits this long
 };
 
 // Order states as the pay centre reports them.
@@ -88,6 +89,8 @@ class Server {
   void ClearFaults();
   // Requests that reached a path, counted before any fault or check.
   int Hits(const std::string& path) const;
+  // Requests of a path acted on whose answer a hold fault kept back (counted as the hold starts).
+  int Held(const std::string& path) const;
   std::optional<Order> FindOrder(const std::string& orderNo) const;
   std::optional<Order> FindByAppOrderId(const std::string& appOrderId) const;
   // Each refused request as "path: reason" (never a parameter value).

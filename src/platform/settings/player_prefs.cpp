@@ -603,6 +603,12 @@ void PlayerPrefs::RunCompletions() {
   }
 }
 
+bool PlayerPrefs::CompletionsPending() {
+  auto& s = S();
+  std::lock_guard lock(s.mu);
+  return !s.waiting.empty() || !s.nextRound.empty();
+}
+
 bool PlayerPrefs::Flush() {
   auto& s = S();
   std::lock_guard lock(s.mu);

@@ -51,6 +51,8 @@ class PlayerPrefs {
   // Waits until every write made so far is committed or failed, then runs the completions.
   // True when they all reached the disk.
   static bool Flush();
+  // Something waits for a completion that has not run yet.
+  static bool CompletionsPending();
   // Told after writes were dropped (a failed commit, a throwing transaction), so whoever keeps
   // a stored value in memory reads it again instead of carrying a value that never reached the
   // disk.
