@@ -17,6 +17,7 @@ set(GEMFALL_UNITY_ALONE
   src/platform/video/sdl/sdl_web_view_layer.cpp
   tests/board/hint_timer_test.cpp
   tests/crash/killed_program_test.cpp
+  tests/crash/launch_kill_test.cpp
   tests/engine/frame_loop_test.cpp
   tests/integration_net/deposit_program_test.cpp
   tests/integration_net/game_server_test.cpp
