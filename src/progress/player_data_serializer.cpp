@@ -11,8 +11,9 @@
 #include <list>
 #include <mutex>
 #include <sstream>
-#include <thread>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
@@ -176,7 +177,16 @@ std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string
   m.recent.emplace_front(xml, made.get_future().share());
   if (m.recent.size() > kRemembered) m.recent.pop_back();
   lock.unlock();
-  Parsed parsed = ParseText(xml);
+  Parsed parsed;
+  try {
+    parsed = ParseText(xml);
+  } catch (...) {
+    // Out of memory: those waiting hear of it, and the text is not remembered as unreadable.
+    made.set_exception(std::current_exception());
+    lock.lock();
+    std::erase_if(m.recent, [&](const auto& e) { return e.first == xml; });
+    throw;
+  }
   made.set_value(parsed);
   return parsed;
 }
@@ -299,9 +309,17 @@ void PlayerDataSerializer::Prepare() {
   if (!stored.empty() && stored != seed) texts.push_back(std::move(stored));
   if (texts.empty()) return;
   // Whatever it has not finished when the record is needed is waited for, not parsed again.
-  std::thread([texts = std::move(texts)] {
-    for (const auto& t : texts) Parse(t);
-  }).detach();
+  try {
+    std::thread([texts = std::move(texts)] {
+      try {
+        for (const auto& t : texts) Parse(t);
+      } catch (const std::exception&) {
+        // Read again when needed, where a failure is reported.
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the record is parsed when it is first needed.
+  }
 }
 
 std::vector<Player> PlayerDataSerializer::EnsureRecord() {
