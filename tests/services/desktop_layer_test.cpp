@@ -171,7 +171,8 @@ TEST_F(DesktopLayerTest, ANoticeForTheDesktopLoadsLibnotifyAndFallsBackToTheLogW
   else unsetenv("DBUS_SESSION_BUS_ADDRESS");
   ASSERT_EQ(l->shownNotifications().size(), 1u);
   ASSERT_GE(logged.size(), 2u);
-  EXPECT_NE(logged[logged.size() - 2].find("desktop notification failed: "), std::string::npos) << logged[logged.size() - 2];
+  const std::string& failure = logged[logged.size() - 2];
+  EXPECT_NE(failure.find("desktop notification failed: "), std::string::npos) << failure;
   EXPECT_EQ(logged.back(), "notification: Gifts: A gift waits");
 }
 
