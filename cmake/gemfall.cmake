@@ -26,7 +26,8 @@ function(gemfall_library name dirs)
   endif()
 endfunction()
 
-# gemfall_test(NAME dir deps...): one GoogleTest program of every .cpp in tests/<dir>.
+# gemfall_test(NAME dir deps...): one GoogleTest program of every .cpp in tests/<dir>; its tests
+# get the ctest properties in GEMFALL_TEST_PROPERTIES_<NAME> as well, when that is set.
 function(gemfall_test name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
   if(NOT srcs)
@@ -39,5 +40,5 @@ function(gemfall_test name dir)
   target_compile_definitions(${name} PRIVATE
     GEMFALL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}"
     GEMFALL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${GEMFALL_TEST_PROPERTIES_${name}})
 endfunction()

@@ -121,7 +121,11 @@ class KilledGame {
 #ifdef GEMFALL_SANDBOX_TOOL
 #include <httplib.h>
 
+#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
+
+#include "sandbox_server.hpp"
 
 // The sandbox servers as a program of their own (gemfall-sandbox on a free loopback port): the
 // test process then has no server thread when it forks a game.
@@ -184,4 +188,38 @@ class SandboxProgram {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+constexpr int kFirstPackageGems = 500;  // the shop's first package, "Package99Gems"
+
+// A test of the game program against the sandbox program: the game's configuration points at the
+// sandbox, buy.txt is the test's purchase script and settle.txt waits for the journal to empty.
+class SandboxGameTest : public ::testing::Test {
+ protected:
+  SandboxGameTest(const std::string& tag, const char* buy) : game_(tag), buy_(buy) {}
+  void SetUp() override {
+    std::string error;
+    auto keys = sandbox::Keys::LoadFile(GEMFALL_SANDBOX_CONFIG, &error);
+    ASSERT_TRUE(keys) << error;
+    sandbox_ = std::make_unique<SandboxProgram>();
+    ASSERT_NE(sandbox_->port(), 0);
+    sandbox::Keys k = *keys;
+    k.payCenterUrl = sandbox_->BaseUrl();
+    std::ofstream(game_.dir / "config.json") << k.ToJson();
+    std::ofstream(game_.dir / "buy.txt") << buy_;
+    std::ofstream(game_.dir / "settle.txt") << "until depositOpenOrders == 0 30\n";
+  }
+  void TearDown() override {
+    gf::PlayerPrefs::Close();
+    sandbox_.reset();
+  }
+  std::vector<std::string> Args(const char* script) {
+    return {"--config", (game_.dir / "config.json").string(), "--script", (game_.dir / script).string()};
+  }
+
+  KilledGame game_;
+  std::unique_ptr<SandboxProgram> sandbox_;
+
+ private:
+  const char* buy_;
+};
 #endif
+

@@ -24,7 +24,6 @@ using std::chrono::microseconds;
 
 namespace {
 
-constexpr int kPackageGems = 500;  // the shop's first package, "Package99Gems"
 
 // The developer checkout of a headless run: the shop's first package with PayPal, the page handed
 // to the system browser, and the commit the developer taps once the player has paid there.
@@ -39,19 +38,12 @@ constexpr const char* kBuy =
     "tap DevCommit\n"
     "until panel != WebViewCanvas 60\n";
 
-class KilledProgram : public ::testing::Test {
+class KilledProgram : public SandboxGameTest {
  protected:
+  KilledProgram() : SandboxGameTest("kill", kBuy) {}
   void SetUp() override {
-    std::string error;
-    auto keys = sandbox::Keys::LoadFile(GEMFALL_SANDBOX_CONFIG, &error);
-    ASSERT_TRUE(keys) << error;
-    sandbox_ = std::make_unique<SandboxProgram>();
-    ASSERT_NE(sandbox_->port(), 0);
-    sandbox::Keys k = *keys;
-    k.payCenterUrl = sandbox_->BaseUrl();
-    std::ofstream(game_.dir / "config.json") << k.ToJson();
-    std::ofstream(game_.dir / "buy.txt") << kBuy;
-    std::ofstream(game_.dir / "settle.txt") << "until depositOpenOrders == 0 30\n";
+    SandboxGameTest::SetUp();
+    if (HasFatalFailure()) return;
     // The system browser lies outside the game: this one notes the address it was given, and the
     // test pays it as the player would.
     fs::create_directories(game_.dir / "bin");
@@ -59,15 +51,8 @@ class KilledProgram : public ::testing::Test {
     fs::permissions(game_.dir / "bin" / "xdg-open", fs::perms::owner_all);
     game_.env["PATH"] = (game_.dir / "bin").string() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
   }
-  void TearDown() override {
-    PlayerPrefs::Close();
-    sandbox_.reset();
-  }
 
   fs::path opened() const { return game_.data() / "opened.txt"; }
-  std::vector<std::string> Args(const char* script) {
-    return {"--config", (game_.dir / "config.json").string(), "--script", (game_.dir / script).string()};
-  }
   static std::vector<std::string> Win() { return {"--level", "1", "--autoplay", "--seed", "2"}; }
 
   // The player pays every checkout page the browser was given.
@@ -141,8 +126,6 @@ class KilledProgram : public ::testing::Test {
     PlayerPrefs::Close();
   }
 
-  KilledGame game_{"kill"};
-  std::unique_ptr<SandboxProgram> sandbox_;
   std::set<std::string> paid_;
 };
 
@@ -163,7 +146,7 @@ TEST_F(KilledProgram, AKillAtARandomMomentNeverTearsTheWinNorCreditsAnOrderTwice
   EXPECT_EQ(trouble, "");
   EXPECT_TRUE(whole.won);
   EXPECT_EQ(whole.credited, 1);
-  EXPECT_EQ(whole.gems, 100 + wonGems + kPackageGems);
+  EXPECT_EQ(whole.gems, 100 + wonGems + kFirstPackageGems);
 
   std::mt19937 random(20261223);
   std::uniform_int_distribution<long> when(0, span.count());
@@ -181,7 +164,7 @@ TEST_F(KilledProgram, AKillAtARandomMomentNeverTearsTheWinNorCreditsAnOrderTwice
     const Stored s = Read(trouble);
     EXPECT_EQ(trouble, "");
     EXPECT_LE(s.credited + s.open, 1);
-    EXPECT_EQ(s.gems, 100 + (s.won ? wonGems : 0) + kPackageGems * s.credited);
+    EXPECT_EQ(s.gems, 100 + (s.won ? wonGems : 0) + kFirstPackageGems * s.credited);
     withWin += s.won;
     if (s.credited + s.open == 0) continue;
     // An order was written down: the next start asks the sandbox about it (the player may have
@@ -195,7 +178,7 @@ TEST_F(KilledProgram, AKillAtARandomMomentNeverTearsTheWinNorCreditsAnOrderTwice
       const Stored after = Read(trouble);
       EXPECT_EQ(after.won, s.won);
       EXPECT_GE(after.credited, s.credited);
-      EXPECT_EQ(after.gems, 100 + (s.won ? wonGems : 0) + kPackageGems * after.credited);
+      EXPECT_EQ(after.gems, 100 + (s.won ? wonGems : 0) + kFirstPackageGems * after.credited);
       CheckAgainstTheSandbox(trouble);
       if (start == 0) creditedAtStart += after.credited - s.credited;
     }

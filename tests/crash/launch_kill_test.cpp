@@ -21,7 +21,6 @@ using gf::PlayerPrefs;
 
 namespace {
 
-constexpr int kPackageGems = 500;  // the shop's first package, "Package99Gems"
 constexpr const char* kLaunchPath = "/api/v1/payments/paypal";
 
 constexpr const char* kBuy =
@@ -54,24 +53,9 @@ pid_t GameChild() {
   return -1;
 }
 
-class LaunchKill : public ::testing::Test {
+class LaunchKill : public SandboxGameTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    auto keys = sandbox::Keys::LoadFile(GEMFALL_SANDBOX_CONFIG, &error);
-    ASSERT_TRUE(keys) << error;
-    sandbox_ = std::make_unique<SandboxProgram>();
-    ASSERT_NE(sandbox_->port(), 0);
-    sandbox::Keys k = *keys;
-    k.payCenterUrl = sandbox_->BaseUrl();
-    std::ofstream(game_.dir / "config.json") << k.ToJson();
-    std::ofstream(game_.dir / "buy.txt") << kBuy;
-    std::ofstream(game_.dir / "settle.txt") << "until depositOpenOrders == 0 30\n";
-  }
-  void TearDown() override {
-    PlayerPrefs::Close();
-    sandbox_.reset();
-  }
+  LaunchKill() : SandboxGameTest("launchkill", kBuy) {}
 
   bool Post(const std::string& path, const std::string& json) {
     httplib::Client client("127.0.0.1", sandbox_->port());
@@ -92,9 +76,6 @@ class LaunchKill : public ::testing::Test {
     const auto j = nlohmann::json::parse(body, nullptr, false);
     return j.is_object() && j.contains("order_no") ? j["order_no"].get<std::string>() : "";
   }
-  std::vector<std::string> Args(const char* script) {
-    return {"--config", (game_.dir / "config.json").string(), "--script", (game_.dir / script).string()};
-  }
   // The journal's only order and the wallet, as the next start finds them.
   DepositOrder Only(int& gems) {
     EXPECT_EQ(game_.OpenStore(), "");
@@ -104,9 +85,6 @@ class LaunchKill : public ::testing::Test {
     EXPECT_EQ(all.size(), 1u);
     return all.empty() ? DepositOrder{} : all.front();
   }
-
-  KilledGame game_{"launchkill"};
-  std::unique_ptr<SandboxProgram> sandbox_;
 };
 
 TEST_F(LaunchKill, AnOrderPaidAtLaunchWhoseAnswerDiedWithTheGameIsCreditedOnceAtTheNextStart) {
@@ -139,7 +117,7 @@ TEST_F(LaunchKill, AnOrderPaidAtLaunchWhoseAnswerDiedWithTheGameIsCreditedOnceAt
     EXPECT_EQ(o.key, died.key);
     EXPECT_EQ(o.state, "credited");
     EXPECT_EQ(o.order_no, SandboxOrderNo(died.app_order_id)) << "the same order, never a second one";
-    EXPECT_EQ(gems, 100 + kPackageGems);
+    EXPECT_EQ(gems, 100 + kFirstPackageGems);
   }
   EXPECT_EQ(sandbox_->OrderStatus(died.app_order_id), sandbox::PaySuccess);
 }
