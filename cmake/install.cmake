@@ -21,7 +21,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The libraries come from dpkg-shlibdeps; the fonts are found at run time.
+# The linked libraries come from dpkg-shlibdeps; the fonts are found at run time, and so are
+# libcurl and libnotify, loaded on first use (dpkg-shlibdeps cannot see those).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-lobster, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-lobster, fonts-dejavu-core, libcurl4, libnotify4")
 include(CPack)

@@ -4,6 +4,7 @@
 #include "services/services_fixture.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -153,6 +154,26 @@ TEST_F(DesktopLayerTest, ANotificationDueWhileClosedIsShownOnceAtTheNextStart) {
   EXPECT_EQ(l->shownNotifications().size(), 3u);
   EXPECT_FALSE(logged.empty());
   EXPECT_NE(logged.back().find("notification: Hey!"), std::string::npos);
+}
+
+// libnotify is loaded on the first notice: reaching a session bus that is not there is libnotify's
+// own failure, and the notice still lands in the log.
+TEST_F(DesktopLayerTest, ANoticeForTheDesktopLoadsLibnotifyAndFallsBackToTheLogWithoutABus) {
+  const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = was ? was : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir / "no-bus").string()).c_str(), 1);
+  auto l = Layer();
+  l->desktopNotices = true;
+  l->ScheduleNotification({"Gifts", "", "A gift waits", "notification.category.gift", "", now, 0});
+  l->InitializeRuntime();
+  l->Pump(1.0);
+  if (was) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ASSERT_EQ(l->shownNotifications().size(), 1u);
+  ASSERT_GE(logged.size(), 2u);
+  const std::string& failure = logged[logged.size() - 2];
+  EXPECT_NE(failure.find("desktop notification failed: "), std::string::npos) << failure;
+  EXPECT_EQ(logged.back(), "notification: Gifts: A gift waits");
 }
 
 TEST_F(DesktopLayerTest, ScreenshotsGoUnderTheScreenshotsFolderAndFailuresGiveNoPath) {

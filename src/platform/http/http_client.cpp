@@ -1,7 +1,7 @@
 // The HTTP client on libcurl's multi interface.
 #include "platform/http/http_client.hpp"
 
-#include <curl/curl.h>
+#include "platform/http/curl_library.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -10,8 +10,8 @@
 #include <charconv>
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace gf {
 
@@ -99,12 +99,8 @@ bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos || s.find('\0') != std::string_view::npos;
 }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("curl_global_init failed");
-  });
-}
+// Only called once a client holds the loaded library (every transfer and the multi handle imply it).
+const http::CurlLibrary& Api() { return *http::Curl(); }
 
 struct UrlParts {
   std::string scheme;
@@ -113,20 +109,20 @@ struct UrlParts {
 
 // Parses with curl's own parser, so the host checked is the host curl will connect to.
 bool ParseUrl(const std::string& url, UrlParts& out, std::string& error) {
-  CURLU* u = curl_url();
+  CURLU* u = Api().url();
   if (!u) {
     error = "out of memory";
     return false;
   }
   bool ok = false;
-  CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), 0);
+  CURLUcode rc = Api().url_set(u, CURLUPART_URL, url.c_str(), 0);
   if (rc != CURLUE_OK) {
-    error = std::string("bad address: ") + curl_url_strerror(rc);
+    error = std::string("bad address: ") + Api().url_strerror(rc);
   } else {
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    if (Api().url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        Api().url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
       out.scheme = scheme;
       out.host = host;
       std::transform(out.scheme.begin(), out.scheme.end(), out.scheme.begin(),
@@ -135,10 +131,10 @@ bool ParseUrl(const std::string& url, UrlParts& out, std::string& error) {
     } else {
       error = "bad address: no scheme or host";
     }
-    curl_free(scheme);
-    curl_free(host);
+    Api().free(scheme);
+    Api().free(host);
   }
-  curl_url_cleanup(u);
+  Api().url_cleanup(u);
   return ok;
 }
 
@@ -207,13 +203,14 @@ struct HttpClient::Impl {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-      if (easy) curl_easy_cleanup(easy);
-      if (headerList) curl_slist_free_all(headerList);
-      if (mime) curl_mime_free(mime);
+      if (easy) Api().easy_cleanup(easy);
+      if (headerList) Api().slist_free_all(headerList);
+      if (mime) Api().mime_free(mime);
     }
   };
 
-  CURLM* multi = nullptr;
+  CURLM* multi = nullptr;  // null when libcurl could not be loaded
+  std::string unavailable;  // then why
   HttpRequestId nextId = 1;
   std::map<HttpRequestId, std::unique_ptr<Transfer>> active;
   std::vector<std::unique_ptr<Transfer>> done;  // completed, waiting for the next Poll()
@@ -260,19 +257,20 @@ struct HttpClient::Impl {
 
   // Moves transfers on and files the finished ones for the next delivery; never calls back.
   void Drive() {
+    if (!multi) return;
     int running = 0;
-    curl_multi_perform(multi, &running);
+    Api().multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = Api().multi_info_read(multi, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       void* priv = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+      Api().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
       CURLcode code = msg->data.result;
       auto it = active.find(static_cast<Transfer*>(priv)->id);
       if (it == active.end()) continue;
       std::unique_ptr<Transfer> t = std::move(it->second);
       active.erase(it);
-      curl_multi_remove_handle(multi, t->easy);
+      Api().multi_remove_handle(multi, t->easy);
       t->inMulti = false;
       Complete(*t, code);
       Finish(std::move(t));
@@ -298,7 +296,7 @@ struct HttpClient::Impl {
     switch (code) {
       case CURLE_OPERATION_TIMEDOUT: {
         curl_off_t connectTime = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+        Api().easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connectTime);
         r.failure = HttpFailure::Timeout;
         r.state = connectTime == 0 ? HttpState::ConnectionTimedOut : HttpState::TimedOut;
         break;
@@ -325,7 +323,7 @@ struct HttpClient::Impl {
     HttpResult& r = t.result;
     if (code == CURLE_OK) {
       r.state = HttpState::Finished;
-      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+      Api().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
       return;
     }
     // A failed transfer hands on nothing of a partial answer.
@@ -339,7 +337,7 @@ struct HttpClient::Impl {
       r.error = "answer larger than " + std::to_string(t.maxBytes) + " bytes, cut off";
       return;
     }
-    r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+    r.error = t.errorBuffer[0] ? t.errorBuffer : Api().easy_strerror(code);
     MapFailure(t, code, r);
   }
 
@@ -348,90 +346,90 @@ struct HttpClient::Impl {
   // Where and how it connects: only http(s), no redirects, the peer's certificate and name
   // verified, and the time and size limits of the call.
   static void SetConnection(CURL* e, const HttpCall& call, bool plainHttp) {
-    curl_easy_setopt(e, CURLOPT_URL, call.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Gemfall");
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(call.maxResponseBytes));
+    Api().easy_setopt(e, CURLOPT_URL, call.url.c_str());
+    Api().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Api().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    Api().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    Api().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    Api().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    Api().easy_setopt(e, CURLOPT_USERAGENT, "Gemfall");
+    Api().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(call.maxResponseBytes));
     // Plain http only ever goes to this machine; never hand it to a proxy from the environment.
-    if (plainHttp) curl_easy_setopt(e, CURLOPT_PROXY, "");
+    if (plainHttp) Api().easy_setopt(e, CURLOPT_PROXY, "");
     if (call.timeoutSeconds > 0)
-      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(call.timeoutSeconds * 1000));
+      Api().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(call.timeoutSeconds * 1000));
     if (call.connectTimeoutSeconds > 0)
-      curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(call.connectTimeoutSeconds * 1000));
+      Api().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(call.connectTimeoutSeconds * 1000));
   }
 
   // Where the answer goes: the capped body and header readers above, and the error text.
   static void SetAnswerReaders(CURL* e, Transfer& t) {
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    Api().easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    Api().easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    Api().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    Api().easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    Api().easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    Api().easy_setopt(e, CURLOPT_PRIVATE, &t);
   }
 
   // The call's headers (already checked), then the body's type unless the call named one.
   static void SetHeaders(CURL* e, Transfer& t, const HttpCall& call) {
-    for (const auto& [k, v] : call.headers) t.headerList = curl_slist_append(t.headerList, (k + ": " + v).c_str());
+    for (const auto& [k, v] : call.headers) t.headerList = Api().slist_append(t.headerList, (k + ": " + v).c_str());
     // No "Expect: 100-continue" round trip for larger bodies.
-    t.headerList = curl_slist_append(t.headerList, "Expect:");
+    t.headerList = Api().slist_append(t.headerList, "Expect:");
     if (call.method == HttpMethod::Post && !NamesContentType(call)) {
       if (call.bodyKind == HttpCall::BodyKind::Form)
-        t.headerList = curl_slist_append(t.headerList, "Content-Type: application/x-www-form-urlencoded");
+        t.headerList = Api().slist_append(t.headerList, "Content-Type: application/x-www-form-urlencoded");
       else if (call.bodyKind == HttpCall::BodyKind::Raw)
-        t.headerList = curl_slist_append(t.headerList, ("Content-Type: " + RawContentType(call)).c_str());
+        t.headerList = Api().slist_append(t.headerList, ("Content-Type: " + RawContentType(call)).c_str());
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    Api().easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
   }
 
   static void SetPostFields(CURL* e, Transfer& t) {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data());
+    Api().easy_setopt(e, CURLOPT_POST, 1L);
+    Api().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postBody.size()));
+    Api().easy_setopt(e, CURLOPT_POSTFIELDS, t.postBody.data());
   }
 
   static void SetFormBody(CURL* e, Transfer& t, const HttpCall& call) {
     for (const auto& f : call.fields) {
       if (!t.postBody.empty()) t.postBody += '&';
-      char* k = curl_easy_escape(e, f.name.data(), static_cast<int>(f.name.size()));
-      char* v = curl_easy_escape(e, f.value.data(), static_cast<int>(f.value.size()));
+      char* k = Api().easy_escape(e, f.name.data(), static_cast<int>(f.name.size()));
+      char* v = Api().easy_escape(e, f.value.data(), static_cast<int>(f.value.size()));
       t.postBody += k ? k : "";
       t.postBody += '=';
       t.postBody += v ? v : "";
-      curl_free(k);
-      curl_free(v);
+      Api().free(k);
+      Api().free(v);
     }
     SetPostFields(e, t);
   }
 
   static void SetMultipartBody(CURL* e, Transfer& t, const HttpCall& call) {
-    t.mime = curl_mime_init(e);
+    t.mime = Api().mime_init(e);
     for (const auto& f : call.fields) {
-      curl_mimepart* p = curl_mime_addpart(t.mime);
-      curl_mime_name(p, f.name.c_str());
-      curl_mime_data(p, f.value.data(), f.value.size());
+      curl_mimepart* p = Api().mime_addpart(t.mime);
+      Api().mime_name(p, f.name.c_str());
+      Api().mime_data(p, f.value.data(), f.value.size());
       if (!f.fileName.empty()) {
-        curl_mime_filename(p, f.fileName.c_str());
-        curl_mime_type(p, f.contentType.empty() ? "application/octet-stream" : f.contentType.c_str());
+        Api().mime_filename(p, f.fileName.c_str());
+        Api().mime_type(p, f.contentType.empty() ? "application/octet-stream" : f.contentType.c_str());
       }
     }
-    curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+    Api().easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
   }
 
   static void SetBody(CURL* e, Transfer& t, HttpCall& call) {
     if (call.method != HttpMethod::Post) {
-      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+      Api().easy_setopt(e, CURLOPT_HTTPGET, 1L);
       return;
     }
     switch (call.bodyKind) {
       case HttpCall::BodyKind::None:
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
+        Api().easy_setopt(e, CURLOPT_POST, 1L);
+        Api().easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
+        Api().easy_setopt(e, CURLOPT_POSTFIELDS, "");
         break;
       case HttpCall::BodyKind::Form: SetFormBody(e, t, call); break;
       case HttpCall::BodyKind::Multipart: SetMultipartBody(e, t, call); break;
@@ -446,7 +444,7 @@ struct HttpClient::Impl {
   HttpRequestId Queue(std::unique_ptr<Transfer> t) {
     const HttpRequestId id = t->id;
     t->result.state = HttpState::Queued;
-    if (curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+    if (Api().multi_add_handle(multi, t->easy) != CURLM_OK) {
       Refuse(std::move(t), "could not queue the request");
       return id;
     }
@@ -458,17 +456,18 @@ struct HttpClient::Impl {
 };
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-  GlobalInit();
-  impl_->multi = curl_multi_init();
+  // Without libcurl the client still runs: it refuses every call with the reason.
+  if (!http::Curl(&impl_->unavailable)) return;
+  impl_->multi = Api().multi_init();
   if (!impl_->multi) throw std::runtime_error("curl_multi_init failed");
 }
 
 HttpClient::~HttpClient() {
   for (auto& [id, t] : impl_->active)
-    if (t->inMulti) curl_multi_remove_handle(impl_->multi, t->easy);
+    if (t->inMulti) Api().multi_remove_handle(impl_->multi, t->easy);
   impl_->active.clear();
   impl_->done.clear();
-  curl_multi_cleanup(impl_->multi);
+  if (impl_->multi) Api().multi_cleanup(impl_->multi);
 }
 
 namespace {
@@ -494,12 +493,16 @@ HttpRequestId HttpClient::Send(HttpCall call, HttpCallback onDone) {
   t->started = std::chrono::steady_clock::now();
   const HttpRequestId id = t->id;
 
+  if (!impl_->multi) {
+    impl_->Refuse(std::move(t), "HTTP is unavailable: " + impl_->unavailable);
+    return id;
+  }
   UrlParts parts;
   if (std::string why = RefusalOf(call, parts); !why.empty()) {
     impl_->Refuse(std::move(t), std::move(why));
     return id;
   }
-  t->easy = curl_easy_init();
+  t->easy = Api().easy_init();
   if (!t->easy) {
     impl_->Refuse(std::move(t), "curl_easy_init failed");
     return id;
@@ -516,7 +519,7 @@ bool HttpClient::Cancel(HttpRequestId id) {
   if (it == impl_->active.end()) return false;
   std::unique_ptr<Impl::Transfer> t = std::move(it->second);
   impl_->active.erase(it);
-  if (t->inMulti) curl_multi_remove_handle(impl_->multi, t->easy);
+  if (t->inMulti) Api().multi_remove_handle(impl_->multi, t->easy);
   t->inMulti = false;
   t->result.state = HttpState::Aborted;
   t->result.failure = HttpFailure::Cancelled;
@@ -546,7 +549,12 @@ int HttpClient::Poll() {
 }
 
 void HttpClient::Wait(int milliseconds) {
-  curl_multi_poll(impl_->multi, nullptr, 0, milliseconds, nullptr);
+  if (!impl_->multi) {
+    // Nothing can be on the wire; only refusals wait, and those are ready now.
+    if (impl_->done.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return;
+  }
+  Api().multi_poll(impl_->multi, nullptr, 0, milliseconds, nullptr);
   impl_->Drive();
 }
 

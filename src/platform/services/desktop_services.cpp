@@ -1,5 +1,6 @@
 #include "platform/services/desktop_services.hpp"
 
+#include <dlfcn.h>
 #include <libnotify/notify.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -38,12 +40,53 @@ std::string Str(const nlohmann::json& j, const char* k) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+#ifndef GEMFALL_NOTIFY_SONAME
+#define GEMFALL_NOTIFY_SONAME "libnotify.so.4"
+#endif
+
+// libnotify and the GLib under it are loaded the first time a notice goes to the desktop, not at
+// start-up: a dozen libraries the first frame never needs.
+struct NotifyLibrary {
+  decltype(&::notify_init) init = nullptr;
+  decltype(&::notify_uninit) uninit = nullptr;
+  decltype(&::notify_notification_new) make = nullptr;
+  decltype(&::notify_notification_show) show = nullptr;
+  decltype(&::g_error_free) freeError = nullptr;
+  decltype(&::g_object_unref) unref = nullptr;
+  std::string why;  // empty when every function was found
+};
+
+const NotifyLibrary& Notify() {
+  static const NotifyLibrary lib = [] {
+    NotifyLibrary l;
+    // Never unloaded: GLib cannot be taken down once started.
+    void* h = dlopen(GEMFALL_NOTIFY_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      const char* e = dlerror();
+      l.why = std::string("could not load ") + GEMFALL_NOTIFY_SONAME + ": " + (e ? e : "unknown error");
+      return l;
+    }
+    auto get = [h, &l](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
+      if (!fn && l.why.empty()) l.why = std::string(GEMFALL_NOTIFY_SONAME) + " lacks " + name;
+    };
+    get(l.init, "notify_init");
+    get(l.uninit, "notify_uninit");
+    get(l.make, "notify_notification_new");
+    get(l.show, "notify_notification_show");
+    get(l.freeError, "g_error_free");
+    get(l.unref, "g_object_unref");
+    return l;
+  }();
+  return lib;
+}
+
 }  // namespace
 
 DesktopMobileServices::DesktopMobileServices() = default;
 
 DesktopMobileServices::~DesktopMobileServices() {
-  if (notifyInit_) notify_uninit();
+  if (notifyInit_) Notify().uninit();
 }
 
 int64_t DesktopMobileServices::Now() const {
@@ -241,17 +284,19 @@ void DesktopMobileServices::ShowOnDesktop(const Notification& n) {
   shown_.push_back(text);
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (desktopNotices && bus && *bus) {
-    if (!notifyInit_) notifyInit_ = notify_init("Gemfall");
+    const NotifyLibrary& lib = Notify();
+    if (!lib.why.empty()) Log("desktop notifications unavailable: " + lib.why);
+    else if (!notifyInit_) notifyInit_ = lib.init("Gemfall");
     if (notifyInit_) {
       const std::string body = n.subtitle.empty() ? n.body : n.subtitle + "\n" + n.body;
-      NotifyNotification* note = notify_notification_new(n.title.c_str(), body.c_str(), nullptr);
+      NotifyNotification* note = lib.make(n.title.c_str(), body.c_str(), nullptr);
       GError* error = nullptr;
-      const bool ok = notify_notification_show(note, &error);
+      const bool ok = lib.show(note, &error);
       if (error) {
         Log(std::string("desktop notification failed: ") + error->message);
-        g_error_free(error);
+        lib.freeError(error);
       }
-      g_object_unref(G_OBJECT(note));
+      lib.unref(note);
       if (ok) {
         Log("notification shown: " + text);
         return;
