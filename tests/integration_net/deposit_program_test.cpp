@@ -52,7 +52,7 @@ class DepositProgramTest : public ::testing::Test {
     fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
   }
   void TearDown() override {
-    server_->Stop();
+    if (server_) server_->Stop();  // none when the test was skipped before it started one
     fs::remove_all(dir_);
   }
   std::string Script(const std::string& name, const std::string& text) {
