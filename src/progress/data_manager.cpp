@@ -12,7 +12,6 @@
 
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
-#include "progress/player_data_serializer.hpp"
 #include "util/helper_funcs.hpp"
 #include "util/stored_keys.hpp"
 
@@ -64,8 +63,6 @@ void DataManager::OnEnable() {
   if (!Instance) {
     Instance = this;
     gameObject()->DontDestroyOnLoad();
-    // The wallet comes before any map: the level record is read meanwhile.
-    PlayerDataSerializer::Prepare();
   } else if (Instance != this) {
     // A later copy still reads the store and draws this run's background, then goes.
     gf::GameObject::Destroy(gameObject());

@@ -7,13 +7,10 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <list>
 #include <mutex>
 #include <sstream>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
@@ -93,21 +90,21 @@ bool Usable(const std::vector<Player>& record, const std::vector<Player>& seed, 
   }
   for (int i = 0; i < PlayerDataSerializer::kLevels; ++i) {
     const Player& p = record[i];
-    const auto at = [i] { return "entry " + std::to_string(i + 1); };
+    const std::string at = "entry " + std::to_string(i + 1);
     if (p.Level != i + 1) {
-      why = at() + " says level " + std::to_string(p.Level);
+      why = at + " says level " + std::to_string(p.Level);
       return false;
     }
     if (p.Stars < 0 || p.Stars > 3) {
-      why = at() + " has " + std::to_string(p.Stars) + " stars";
+      why = at + " has " + std::to_string(p.Stars) + " stars";
       return false;
     }
     if (p.HightScore < 0) {
-      why = at() + " has a negative best score";
+      why = at + " has a negative best score";
       return false;
     }
     if (p.Name != seed[i].Name) {
-      why = at() + " names another map";
+      why = at + " names another map";
       return false;
     }
   }
@@ -145,14 +142,12 @@ std::string PlayerDataSerializer::ToXml(const std::vector<Player>& maps, const s
 }
 
 namespace {
-using Parsed = std::optional<std::vector<Player>>;
 // The last few texts read and what they held: a win reads the shipped seed and the stored
 // record again, and parsing each would cost more than a frame. Shared with the store's writer
-// thread, which reads the record it has just made, and with the parse Prepare starts. A text
-// still being parsed is waited for, never parsed twice.
+// thread, which reads the record it has just made.
 struct ParseMemo {
   std::mutex mu;
-  std::list<std::pair<std::string, std::shared_future<Parsed>>> recent;  // newest first
+  std::list<std::pair<std::string, std::optional<std::vector<Player>>>> recent;  // newest first
 };
 ParseMemo& Memo() {
   // Never destroyed: the writer thread may still make a record while the program exits.
@@ -160,34 +155,23 @@ ParseMemo& Memo() {
   return *m;
 }
 constexpr size_t kRemembered = 4;
-Parsed ParseText(const std::string& xml);
+std::optional<std::vector<Player>> ParseText(const std::string& xml);
 }  // namespace
 
 std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string& xml) {
   auto& m = Memo();
-  std::promise<Parsed> made;
-  std::unique_lock lock(m.mu);
-  for (auto it = m.recent.begin(); it != m.recent.end(); ++it)
-    if (it->first == xml) {
-      m.recent.splice(m.recent.begin(), m.recent, it);
-      std::shared_future<Parsed> known = it->second;
-      lock.unlock();
-      return known.get();
-    }
-  m.recent.emplace_front(xml, made.get_future().share());
-  if (m.recent.size() > kRemembered) m.recent.pop_back();
-  lock.unlock();
-  Parsed parsed;
-  try {
-    parsed = ParseText(xml);
-  } catch (...) {
-    // Out of memory: those waiting hear of it, and the text is not remembered as unreadable.
-    made.set_exception(std::current_exception());
-    lock.lock();
-    std::erase_if(m.recent, [&](const auto& e) { return e.first == xml; });
-    throw;
+  {
+    std::lock_guard lock(m.mu);
+    for (auto it = m.recent.begin(); it != m.recent.end(); ++it)
+      if (it->first == xml) {
+        m.recent.splice(m.recent.begin(), m.recent, it);
+        return it->second;
+      }
   }
-  made.set_value(parsed);
+  auto parsed = ParseText(xml);
+  std::lock_guard lock(m.mu);
+  m.recent.emplace_front(xml, parsed);
+  if (m.recent.size() > kRemembered) m.recent.pop_back();
   return parsed;
 }
 
@@ -300,27 +284,6 @@ UsableMemo& LastUsable() {
   return m;
 }
 }  // namespace
-
-void PlayerDataSerializer::Prepare() {
-  std::vector<std::string> texts;
-  auto seed = SeedText();
-  if (seed) texts.push_back(*seed);
-  std::string stored = gf::PlayerPrefs::GetString(StoredKeys::Progress.name, "");
-  if (!stored.empty() && stored != seed) texts.push_back(std::move(stored));
-  if (texts.empty()) return;
-  // Whatever it has not finished when the record is needed is waited for, not parsed again.
-  try {
-    std::thread([texts = std::move(texts)] {
-      try {
-        for (const auto& t : texts) Parse(t);
-      } catch (const std::exception&) {
-        // Read again when needed, where a failure is reported.
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: the record is parsed when it is first needed.
-  }
-}
 
 std::vector<Player> PlayerDataSerializer::EnsureRecord() {
   const std::string key = StoredKeys::Progress.name;

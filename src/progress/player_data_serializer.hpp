@@ -30,9 +30,6 @@ class PlayerDataSerializer {
   // level, grades outside 0-3, a map other than the shipped one) from the seed, keeping the
   // stored text under "DATA_BACKUP" and every entry that could be read. Returns the record.
   static std::vector<Player> EnsureRecord();
-  // Starts parsing the shipped seed and the stored record on a thread of its own, so that the
-  // first EnsureRecord (the map's first build) finds them read instead of parsing on a frame.
-  static void Prepare();
   // The record to keep for the stored text, given the shipped seed (kLevels entries): nothing
   // when the text is a usable record as it is; otherwise the seed with every believable entry
   // of the text carried over (carried counts them). why says what was wrong.

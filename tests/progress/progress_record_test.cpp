@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "progress/data_loader.hpp"
 #include "support/store_fixture.hpp"
@@ -50,27 +47,6 @@ TEST(ProgressXml, RejectsTextThatIsNotARecord) {
                           "<Other/>", "<WorldMap><Maps><Map Level=\"1\" Locked=\"maybe\" Stars=\"0\" "
                                       "HightScore=\"0\"/></Maps></WorldMap>"})
     EXPECT_FALSE(Record::Parse(bad)) << bad;
-}
-
-TEST(ProgressXml, ATextParsedFromManyThreadsAtOnceReadsTheSameInEach) {
-  // A new text each round, so that the threads race to be the one that parses it.
-  for (int round = 0; round < 20; ++round) {
-    const std::vector<Player> maps = {{1, "1-01", true, round % 4, 1000 + round}, {2, "1-02", round % 2 == 0, 0, 0}};
-    const std::string good = Record::ToXml(maps);
-    const std::string bad = good.substr(0, good.size() - 3 - round);
-    std::vector<std::optional<std::vector<Player>>> read(8), broken(8);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < read.size(); ++i)
-      threads.emplace_back([&, i] {
-        read[i] = Record::Parse(good);
-        broken[i] = Record::Parse(bad);
-      });
-    for (auto& t : threads) t.join();
-    for (size_t i = 0; i < read.size(); ++i) {
-      EXPECT_EQ(read[i], maps) << "round " << round << ", thread " << i;
-      EXPECT_FALSE(broken[i]) << "round " << round << ", thread " << i;
-    }
-  }
 }
 
 using ProgressStore = StoreFixture;
@@ -118,17 +94,14 @@ TEST_F(ProgressStore, DamagedRecordIsRecovered) {
       {"truncated", truncated, true},
       {"short", shortRecord, true},
   };
-  // Read as it is, and read after the wallet started parsing it ahead (as a player's start does).
-  for (bool prepared : {false, true})
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + (prepared ? ", parsed ahead" : ""));
+    SCOPED_TRACE(c.what);
     gf::PlayerPrefs::DeleteAll();
     gf::PlayerPrefs::SetString("FIRSSSTTIME", "False");
     if (!c.stored.empty()) gf::PlayerPrefs::SetString("DATA", c.stored);
     std::string logged;
     int id = gf::Log::AddListener([&](gf::LogLevel, std::string_view t) { logged += t; });
 
-    if (prepared) Record::Prepare();
     auto maps = Record::EnsureRecord();
     gf::Log::RemoveListener(id);
 
