@@ -28,7 +28,7 @@ struct Result {
   double seconds = 0, draws = 0, windows = 0, clips = 0, drawn = 0, cached = 0, built = 0;
 };
 
-Result Measure(AppOptions options, bool reuse) {
+Result Measure(AppOptions options, bool reuse, int skip) {
   namespace fs = std::filesystem;
   Result out;
   const fs::path dir = fs::temp_directory_path() / ("gemfall_draw_cost_" + std::to_string(::getpid()));
@@ -43,7 +43,7 @@ Result Measure(AppOptions options, bool reuse) {
   options.frames = kFrames;  // a limit, so an auto-played level does not end the run on its own
   if (!StartGame(options)) return out;
   auto& world = gf::World::Get();
-  for (int i = 0; i < 120; ++i) world.RunFrame(1.0 / 60);  // past the scene's opening
+  for (int i = 0; i < skip; ++i) world.RunFrame(1.0 / 60);  // past the scene's opening
   const double window = double(vo.width) * vo.height;
   const bool trace = std::getenv("GEMFALL_DRAW_COST_TRACE") != nullptr;
   auto start = std::chrono::steady_clock::now();
@@ -67,7 +67,7 @@ Result Measure(AppOptions options, bool reuse) {
   return out;
 }
 
-void DrawCost(benchmark::State& state, AppOptions options) {
+void DrawCost(benchmark::State& state, AppOptions options, int skip = 120) {
   int fds[2];
   if (::pipe(fds) != 0) {
     state.SkipWithError("no pipe");
@@ -77,7 +77,7 @@ void DrawCost(benchmark::State& state, AppOptions options) {
   pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
-    Result r = Measure(options, state.range(0) != 0);
+    Result r = Measure(options, state.range(0) != 0, skip);
     ssize_t put = ::write(fds[1], &r, sizeof r);
     ::_exit(put == ssize_t(sizeof r) ? 0 : 1);
   }
@@ -114,6 +114,8 @@ AppOptions Play(int level, bool classic, bool autoplay) {
 }
 
 void BM_DrawCost_Home(benchmark::State& s) { DrawCost(s, Scene("HomeScene")); }
+// The home screen's first five seconds: buttons popping in, the veil lifting, the logo's breath.
+void BM_DrawCost_HomeOpening(benchmark::State& s) { DrawCost(s, Scene("HomeScene"), 0); }
 void BM_DrawCost_Map(benchmark::State& s) { DrawCost(s, Scene("MapSelect")); }
 void BM_DrawCost_Level30Idle(benchmark::State& s) { DrawCost(s, Play(30, false, false)); }
 void BM_DrawCost_Level30Autoplay(benchmark::State& s) { DrawCost(s, Play(30, false, true)); }
@@ -122,6 +124,7 @@ void BM_DrawCost_ClassicAutoplay(benchmark::State& s) { DrawCost(s, Play(0, true
 // Time is the child's wall time per frame, drawing included.
 #define GF_DRAW_COST(fn) BENCHMARK(fn)->Arg(0)->Arg(1)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond)
 GF_DRAW_COST(BM_DrawCost_Home);
+GF_DRAW_COST(BM_DrawCost_HomeOpening);
 GF_DRAW_COST(BM_DrawCost_Map);
 GF_DRAW_COST(BM_DrawCost_Level30Idle);
 GF_DRAW_COST(BM_DrawCost_Level30Autoplay);
