@@ -512,10 +512,16 @@ bool SdlRenderer::BuildLayer(size_t commands) {
   if (inPlace) {
     Run(rec_, 0, commands);
     drawnInPlace_ = commands;
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0 ||
-        SDL_UpdateTexture(layer_, nullptr, pixels.data(), w * 4) != 0)
-      return false;
+    // In strips, so that neither this copy nor the renderer's own one for reading holds a
+    // whole window of pixels at once.
+    constexpr int kStripRows = 32;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(std::min(h, kStripRows)));
+    for (int y = 0; y < h; y += kStripRows) {
+      const SDL_Rect strip{0, y, w, std::min(kStripRows, h - y)};
+      if (SDL_RenderReadPixels(r_, &strip, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0 ||
+          SDL_UpdateTexture(layer_, &strip, pixels.data(), w * 4) != 0)
+        return false;
+    }
   } else {
     if (SDL_SetRenderTarget(r_, layer_) != 0) return false;
     Run(rec_, 0, commands);
