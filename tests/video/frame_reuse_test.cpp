@@ -123,16 +123,26 @@ TEST_F(VideoTest, AFrameThatChangesNothingIsNotDrawnAndAnyChangeIsShown) {
 // off screen (which are not even sent): offscreen, and in a window, whose renderer may also
 // redraw only around what changed, and on a software rasteriser show only that (the window
 // then must show the whole picture all the same).
-class FrameReuseTest : public VideoTest, public ::testing::WithParamInterface<gf::video::VideoKind> {};
+class FrameReuseTest : public VideoTest, public ::testing::WithParamInterface<gf::video::VideoKind> {
+ protected:
+  void SetUp() override {
+    VideoTest::SetUp();
+    if (GetParam() != gf::video::VideoKind::Window) return;
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    own_ = std::make_unique<OwnDisplay>();
+    ASSERT_TRUE(own_->ok()) << "Xvfb (package xvfb) did not start";
+  }
+  void TearDown() override {
+    VideoTest::TearDown();
+    own_.reset();
+  }
+
+ private:
+  std::unique_ptr<OwnDisplay> own_;
+};
 
 TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
   const auto kind = GetParam();
-  if (kind == gf::video::VideoKind::Window && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  std::unique_ptr<OwnDisplay> own;
-  if (kind == gf::video::VideoKind::Window) {
-    own = std::make_unique<OwnDisplay>();
-    ASSERT_TRUE(own->ok()) << "Xvfb (package xvfb) did not start";
-  }
   auto build = [&] {
     Sprite("wide", {0, 0, 1}, {12, 12})->sortingOrder = -10;  // backdrop
     for (int i = 0; i < 6; ++i) Sprite("green", {-2.5f + i, -1, 0}, {0.9f, 0.9f})->color.a = 0.7f;
@@ -224,12 +234,6 @@ class Wash : public gf::Renderable {
 
 TEST_P(FrameReuseTest, AWashShowsExactlyWhereverItHoldsStill) {
   const auto kind = GetParam();
-  if (kind == gf::video::VideoKind::Window && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  std::unique_ptr<OwnDisplay> own;
-  if (kind == gf::video::VideoKind::Window) {
-    own = std::make_unique<OwnDisplay>();
-    ASSERT_TRUE(own->ok()) << "Xvfb (package xvfb) did not start";
-  }
   // Veiled, lifting, clear, darkening a little and resting there.
   auto alphaAt = [](int f) {
     if (f < 10) return 0.45f;
