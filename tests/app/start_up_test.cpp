@@ -12,13 +12,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every library the dynamic loader opened in the run (and in any process it forked), from the
-// loader's own trace.
+// Every library the dynamic loader opened in the game's own process, from the loader's trace
+// (a file a process; other programs it starts, such as the checked build's symbolizer, have
+// theirs).
 std::string LoadedLibraries(const fs::path& dir) {
-  std::string all;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().rfind("ld.", 0) == 0) all += Slurp(e.path());
-  return all;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().rfind("ld.", 0) != 0) continue;
+    std::string trace = Slurp(e.path());
+    if (trace.find("needed by " GEMFALL_GAME " ") != std::string::npos) return trace;
+  }
+  return {};
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ class AudioSystem {
   // libraries and device; releasing starts it. Effects never wait.
   static void HoldDevice();
   static void ReleaseDevice();
+  static bool DeviceHeld();
 
   virtual AudioKind kind() const = 0;
 
@@ -64,7 +65,6 @@ class AudioSystem {
   virtual int effectsPlaying() const = 0;
 
  protected:
-  static bool DeviceHeld();
   // The hold ended: start what waited for it.
   virtual void DeviceReleased() {}
 };

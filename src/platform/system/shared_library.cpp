@@ -5,7 +5,9 @@
 namespace gf {
 
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
-  handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily, as a linked library would be: binding every function of the library and of
+  // the ones under it at once costs a quarter of SDL_mixer's load, for functions never called.
+  handle_ = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
   if (!handle_) {
     const char* e = dlerror();
     openError_ = "could not load " + soname_ + ": " + (e ? e : "unknown error");

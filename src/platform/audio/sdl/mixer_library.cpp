@@ -30,9 +30,10 @@ Loaded Load(const std::string& soname) {
 
 const char* DefaultMixerName() { return GEMFALL_MIXER_SONAME; }
 
-// Sound is driven from the frame thread only, so the table needs no lock.
+// Sound is driven from the frame thread only, so the table needs no lock. It is never destroyed:
+// the process-wide backend, made before it, still closes its device through it at exit.
 const MixerLibrary* Mixer(const std::string& soname, std::string* why) {
-  static std::map<std::string, Loaded> loaded;
+  static auto& loaded = *new std::map<std::string, Loaded>;
   auto it = loaded.find(soname);
   if (it == loaded.end()) it = loaded.emplace(soname, Load(soname)).first;
   if (!it->second.why.empty()) {
