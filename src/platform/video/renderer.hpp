@@ -22,6 +22,7 @@ struct FrameStats {
   bool layerBuilt = false;   // the cached layer was (re)drawn this frame
   int damaged = 0;           // drawn only around this many changed draws (0: drawn whole)
   bool tinted = false;       // a changing dark wash over it was drawn as the cached layer darkened
+  int flushes = 0;           // times the frame's draws were finished by the driver part-way
 };
 
 class Renderer {

@@ -17,6 +17,9 @@ namespace {
 constexpr int64_t kUnusedPictureFrames = 600;  // pictures not drawn for ~10 s are let go
 constexpr int64_t kUnusedTextFrames = 60;      // texts change often (scores, clocks): ~1 s
 constexpr int kMaxRaster = 4096;
+// About 1 MiB of sampler state copies at a time in Mesa's software rasteriser; the few waits in
+// a frame drawn whole cost no processor time (the rasteriser's threads draw meanwhile).
+constexpr int kTextureChangesPerFlush = 16;
 
 Uint8 Byte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
@@ -51,6 +54,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* surface) : r_(r), target_
   SDL_RendererInfo info{};
   exactClip_ = SDL_GetRendererInfo(r_, &info) == 0 && info.name && std::strcmp(info.name, "software") != 0 &&
                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  if (info.name && std::strncmp(info.name, "opengl", 6) == 0) {
+    finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    SetTextureChangesPerFlush(kTextureChangesPerFlush);
+  }
   IMG_Init(IMG_INIT_PNG);
   ttfReady_ = TTF_Init() == 0;
 }
@@ -381,6 +388,8 @@ void SdlRenderer::Run(const Frame& f, size_t from, size_t to, const SDL_Rect* on
     }
     return SDL_IntersectFRect(&box, &bound, &cut) ? double(cut.w) * cut.h : 0.0;
   };
+  const SDL_Texture* lastTex = nullptr;
+  int changes = 0;
   for (size_t i = from; i < to; ++i) {
     const Command& c = f.commands[i];
     bool wantClip = c.clipped;
@@ -412,6 +421,15 @@ void SdlRenderer::Run(const Frame& f, size_t from, size_t to, const SDL_Rect* on
     }
     ++stats_.draws;
     SDL_Texture* t = c.tex ? c.tex->sdl() : nullptr;
+    if (t != lastTex) {
+      lastTex = t;
+      if (changesPerFlush_ > 0 && ++changes > changesPerFlush_) {
+        SDL_RenderFlush(r_);
+        finish_();
+        ++stats_.flushes;
+        changes = 1;
+      }
+    }
     switch (c.kind) {
       case Command::Kind::Clear:
         SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, c.color.a);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -66,6 +67,14 @@ class SdlRenderer : public Renderer {
 
   // Off: every frame is drawn whole, as if nothing were ever the same (for measuring).
   void SetReuse(bool on) { reuse_ = on; }
+  // On an OpenGL renderer, the draws so far are finished (drawn by the driver) after this many
+  // changes of texture (0: only at the end of the frame). Mesa's software rasteriser keeps a
+  // copy of its whole sampler state (~60 KiB) for each change until the draws are rasterised,
+  // and merely flushed parts pile up while its threads catch up, so a frame drawn whole with a
+  // hundred pictures held several MiB at once; finished in parts it holds a fraction, and the
+  // pixels are the same (same draws, same order).
+  void SetTextureChangesPerFlush(int n) { changesPerFlush_ = finish_ ? std::max(n, 0) : 0; }
+  int textureChangesPerFlush() const { return changesPerFlush_; }
   // Asked at EndFrame when the frame matches the one on screen: true draws and presents it
   // anyway, for what the backend draws over it after (a web page that changed on its own).
   std::function<bool()> overlayChanged;
@@ -158,6 +167,8 @@ class SdlRenderer : public Renderer {
 
   SDL_Renderer* r_;
   SDL_Surface* target_;  // offscreen only
+  void (*finish_)() = nullptr;  // glFinish, on an OpenGL renderer
+  int changesPerFlush_ = 0;
   SDL_Surface* kept_ = nullptr;
   int64_t keptOf_ = -1;   // shownAt_ of the frame kept_ holds
   int64_t shownAt_ = -1;  // frame_ when shown_ was last drawn
