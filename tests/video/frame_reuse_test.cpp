@@ -210,6 +210,67 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
   }
 }
 
+// A frame of many overlapping, half-clear pictures of several kinds is finished by the driver
+// in parts (to bound what a software rasteriser holds at once); the parts must add up to the very
+// picture one hand-over at the end of the frame draws, in every frame and as the window shows it,
+// whether the frame is drawn whole, from the cached layer or only around what moved.
+TEST_P(FrameReuseTest, AFrameFinishedInPartsShowsWhatOneHandOverShows) {
+  const auto kind = GetParam();
+  const char* pictures[] = {"red", "green", "wide"};
+  bool readWindow = false, gl = false;
+  int flushes = 0;
+  auto run = [&](int changesPerFlush, bool reuse, const std::string& tag, int frames) {
+    Reset();
+    Open(160, 200, kind);
+    auto* r = Sdl(display_);
+    r->SetReuse(reuse);
+    r->SetTextureChangesPerFlush(changesPerFlush);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r->sdl(), &info);
+    gl = std::strncmp(info.name, "opengl", 6) == 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    readWindow = kind == gf::video::VideoKind::Window && driver && std::string(driver) == "x11";
+    for (int i = 0; i < 40; ++i) {
+      auto* s = Sprite(pictures[i % 3], {-3.5f + float(i % 8), -3.5f + float(i / 8) * 1.6f, 0}, {1.6f, 1.4f});
+      s->sortingOrder = i;
+      s->color.a = 0.6f;
+      if (i % 7 == 3) s->gameObject()->AddComponent<Mover>()->to = 8 + i / 7;  // some stop early
+    }
+    for (int i = 0; i < frames; ++i) {
+      gf::World::Get().RunFrame(1.0 / 60);
+      flushes += r->lastFrameStats().flushes;
+      if (!display_.SaveScreenshot((dir_ / (tag + std::to_string(i) + ".png")).string())) return false;
+      if (readWindow && !SaveWindowPixels(display_, (dir_ / (tag + "-window" + std::to_string(i) + ".png")).string()))
+        return false;
+    }
+    display_.Close();
+    return true;
+  };
+  constexpr int kFrames = 16;
+  for (bool reuse : {false, true}) {
+    SCOPED_TRACE(reuse ? "reused" : "drawn whole");
+    ASSERT_TRUE(run(0, reuse, "once", kFrames));
+    ASSERT_EQ(flushes, 0) << "not asked to finish in parts";
+    ASSERT_TRUE(run(2, reuse, "parts", kFrames));
+    if (gl) {
+      EXPECT_GT(flushes, kFrames) << "finished in parts, more than once a frame";
+    } else {
+      EXPECT_EQ(flushes, 0) << "only an OpenGL renderer finishes in parts";
+    }
+    flushes = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      Picture a((dir_ / ("once" + std::to_string(i) + ".png")).string());
+      Picture b((dir_ / ("parts" + std::to_string(i) + ".png")).string());
+      ASSERT_TRUE(SamePixels(a, b)) << "frame " << i;
+      if (!readWindow) continue;
+      Picture shownOnce((dir_ / ("once-window" + std::to_string(i) + ".png")).string());
+      Picture shownParts((dir_ / ("parts-window" + std::to_string(i) + ".png")).string());
+      ASSERT_TRUE(SamePixels(shownOnce, shownParts)) << "frame " << i << " as the window shows it";
+      ASSERT_TRUE(SamePixels(a, shownParts)) << "frame " << i << ": the window shows the frame";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FrameReuseTest,
                          ::testing::Values(gf::video::VideoKind::Offscreen, gf::video::VideoKind::Window));
 
