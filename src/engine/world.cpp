@@ -1,6 +1,7 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
@@ -254,14 +255,28 @@ void World::CompactObjects() {
     if (std::any_of(o->components_.begin(), o->components_.end(), [](auto& c) { return c->destroyed_; }))
       std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
   }
-  std::vector<std::unique_ptr<GameObject>> dead;
+  // Out of every list now; the memory goes over the next frames.
   for (auto& o : objects_)
-    if (!o->life_->alive) dead.push_back(std::move(o));
+    if (!o->life_->alive) buried_.push_back(std::move(o));
   std::erase_if(objects_, [](auto& o) { return !o; });
-  dead.clear();
+}
+
+void World::FreeBuried(size_t budget) {
+  size_t spent = 0;
+  while (buriedFreed_ < buried_.size() && spent < budget) {
+    std::unique_ptr<GameObject>& o = buried_[buriedFreed_++];
+    spent += 1 + o->components_.size();
+    o.reset();
+  }
+  if (buriedFreed_ == buried_.size()) {
+    buried_.clear();
+    buriedFreed_ = 0;
+  }
 }
 
 void World::FinishFrame() {
+  // Only what went in earlier frames: this frame's destroys are freed from the next one on.
+  FreeBuried(kFreesPerFrame);
   ObjectPool::Get().Tick();
   // Delayed destroys that are due.
   for (auto& d : delayed_)
@@ -330,6 +345,7 @@ void World::Clear() {
   }
   objectsDirty_ = true;
   CompactObjects();
+  FreeBuried(SIZE_MAX);
   delayed_.clear();
   ObjectPool::Get().Clear();
   componentDestroys_.clear();
