@@ -20,23 +20,33 @@ namespace fs = std::filesystem;
 namespace {
 
 template <class T>
-bool ParseNumber(const char* text, T& out) {
-  if (!text) return false;
-  const char* end = text + std::strlen(text);
-  while (text < end && (*text == ' ' || *text == '\t')) ++text;
-  if (text < end && *text == '+') ++text;
-  auto [p, ec] = std::from_chars(text, end, out);
+bool ParseNumber(std::string_view t, T& out) {
+  size_t b = 0;
+  while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+  if (b < t.size() && t[b] == '+') ++b;
+  const char* end = t.data() + t.size();
+  auto [p, ec] = std::from_chars(t.data() + b, end, out);
   return ec == std::errc() && p == end;
 }
 
-bool ParseBool(const char* text, bool& out) {
-  if (!text) return false;
-  std::string s = text;
-  for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (s == "true") { out = true; return true; }
-  if (s == "false") { out = false; return true; }
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+  return text && ParseNumber(std::string_view(text), out);
+}
+
+// "true" or "false" in any case.
+bool ParseBool(std::string_view t, bool& out) {
+  const auto is = [t](std::string_view word) {
+    return t.size() == word.size() && std::equal(t.begin(), t.end(), word.begin(), [](char a, char b) {
+             return static_cast<char>(std::tolower(static_cast<unsigned char>(a))) == b;
+           });
+  };
+  if (is("true")) { out = true; return true; }
+  if (is("false")) { out = false; return true; }
   return false;
 }
+
+bool ParseBool(const char* text, bool& out) { return text && ParseBool(std::string_view(text), out); }
 
 // One <Map> element; false when a field is missing or not a number.
 bool ReadMap(const pugi::xml_node& node, Player& p) {
@@ -90,21 +100,21 @@ bool Usable(const std::vector<Player>& record, const std::vector<Player>& seed, 
   }
   for (int i = 0; i < PlayerDataSerializer::kLevels; ++i) {
     const Player& p = record[i];
-    const std::string at = "entry " + std::to_string(i + 1);
+    const auto at = [i] { return "entry " + std::to_string(i + 1); };
     if (p.Level != i + 1) {
-      why = at + " says level " + std::to_string(p.Level);
+      why = at() + " says level " + std::to_string(p.Level);
       return false;
     }
     if (p.Stars < 0 || p.Stars > 3) {
-      why = at + " has " + std::to_string(p.Stars) + " stars";
+      why = at() + " has " + std::to_string(p.Stars) + " stars";
       return false;
     }
     if (p.HightScore < 0) {
-      why = at + " has a negative best score";
+      why = at() + " has a negative best score";
       return false;
     }
     if (p.Name != seed[i].Name) {
-      why = at + " names another map";
+      why = at() + " names another map";
       return false;
     }
   }
@@ -176,7 +186,122 @@ std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string
 }
 
 namespace {
+// The record as this game writes and ships it, read straight from the text: a declaration,
+// <WorldMap>, <Maps> holding only <Map .../> elements, then the key. A whole document costs
+// more than a frame to build; this reads the same record in a fraction of that. Whatever it is
+// not sure of (comments, entities, other elements or attributes in the way, damage) it leaves
+// to the document reader, which gives the same answer for every text accepted here.
+class QuickRecord {
+ public:
+  explicit QuickRecord(std::string_view text) : s_(text) {}
+
+  std::optional<std::vector<Player>> Read() {
+    if (s_.find('\0') != std::string_view::npos) return std::nullopt;
+    if (Lit("<?xml ")) {
+      const size_t end = s_.find("?>", i_);
+      if (end == std::string_view::npos || s_.substr(i_, end - i_).find('<') != std::string_view::npos)
+        return std::nullopt;
+      i_ = end + 2;
+    }
+    Ws();
+    bool closed = false;
+    if (!Lit("<WorldMap") || !Attributes([](std::string_view, std::string_view) { return true; }, closed) || closed)
+      return std::nullopt;
+    Ws();
+    if (!Lit("<Maps>")) return std::nullopt;
+    std::vector<Player> out;
+    out.reserve(PlayerDataSerializer::kLevels);
+    for (;;) {
+      Ws();
+      if (Lit("</Maps>")) break;
+      if (!Lit("<Map") || !Map(out.emplace_back())) return std::nullopt;
+    }
+    Ws();
+    if (Lit("<key>")) {
+      const size_t end = s_.find('<', i_);
+      if (end == std::string_view::npos || s_.substr(i_, end - i_).find('&') != std::string_view::npos)
+        return std::nullopt;
+      i_ = end;
+      if (!Lit("</key>")) return std::nullopt;
+      Ws();
+    }
+    if (!Lit("</WorldMap>")) return std::nullopt;
+    Ws();
+    if (i_ != s_.size()) return std::nullopt;
+    return out;
+  }
+
+ private:
+  static bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+  static bool NameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.';
+  }
+  void Ws() {
+    while (i_ < s_.size() && Space(s_[i_])) ++i_;
+  }
+  bool Lit(std::string_view t) {
+    if (s_.compare(i_, t.size(), t) != 0) return false;
+    i_ += t.size();
+    return true;
+  }
+  // The attributes of a start tag whose name was just read, up to its '>' (closed: "/>").
+  template <class Each>
+  bool Attributes(const Each& each, bool& closed) {
+    for (;;) {
+      const size_t before = i_;
+      Ws();
+      if (Lit("/>")) { closed = true; return true; }
+      if (Lit(">")) { closed = false; return true; }
+      if (i_ == before) return false;  // the name went on, or nothing parts two attributes
+      const size_t name = i_;
+      if (!std::isalpha(static_cast<unsigned char>(s_[i_])) && s_[i_] != '_' && s_[i_] != ':') return false;
+      while (i_ < s_.size() && NameChar(s_[i_])) ++i_;
+      const std::string_view key = s_.substr(name, i_ - name);
+      Ws();
+      if (!Lit("=")) return false;
+      Ws();
+      if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\'')) return false;
+      const char quote = s_[i_++];
+      const size_t end = s_.find(quote, i_);
+      if (end == std::string_view::npos) return false;
+      const std::string_view value = s_.substr(i_, end - i_);
+      // Entities, and the breaks the document reader turns into spaces, are its to read.
+      if (value.find_first_of("<&\t\n\r") != std::string_view::npos) return false;
+      i_ = end + 1;
+      if (!each(key, value)) return false;
+    }
+  }
+  bool Map(Player& p) {
+    std::string_view field[5];
+    bool seen[5] = {};
+    static constexpr std::string_view kNames[5] = {"Level", "Name", "Locked", "Stars", "HightScore"};
+    bool closed = false;
+    const bool read = Attributes(
+        [&](std::string_view key, std::string_view value) {
+          for (int k = 0; k < 5; ++k)
+            if (key == kNames[k]) {
+              if (seen[k]) return false;  // the first one counts there: let it decide
+              seen[k] = true;
+              field[k] = value;
+            }
+          return true;
+        },
+        closed);
+    // A missing field fails the record there too; let it say so.
+    if (!read || !closed || !seen[0] || !seen[2] || !seen[3] || !seen[4]) return false;
+    p.Name = field[1];
+    return ParseNumber(field[0], p.Level) && ParseBool(field[2], p.UnLocked) && ParseNumber(field[3], p.Stars) &&
+           ParseNumber(field[4], p.HightScore);
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+};
+}  // namespace
+
+namespace {
 std::optional<std::vector<Player>> ParseText(const std::string& xml) {
+  if (auto quick = QuickRecord(xml).Read()) return quick;
   pugi::xml_document doc;
   if (!doc.load_string(xml.c_str())) return std::nullopt;
   auto root = doc.document_element();
