@@ -3,8 +3,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <list>
@@ -193,15 +195,16 @@ namespace {
 // to the document reader, which gives the same answer for every text accepted here.
 class QuickRecord {
  public:
-  explicit QuickRecord(std::string_view text) : s_(text) {}
+  explicit QuickRecord(std::string_view text) : p_(text.data()), e_(text.data() + text.size()) {}
 
   std::optional<std::vector<Player>> Read() {
-    if (s_.find('\0') != std::string_view::npos) return std::nullopt;
+    if (std::memchr(p_, '\0', size_t(e_ - p_))) return std::nullopt;
     if (Lit("<?xml ")) {
-      const size_t end = s_.find("?>", i_);
-      if (end == std::string_view::npos || s_.substr(i_, end - i_).find('<') != std::string_view::npos)
-        return std::nullopt;
-      i_ = end + 2;
+      for (;; ++p_) {
+        if (p_ + 1 >= e_ || *p_ == '<') return std::nullopt;
+        if (p_[0] == '?' && p_[1] == '>') break;
+      }
+      p_ += 2;
     }
     Ws();
     bool closed = false;
@@ -218,57 +221,74 @@ class QuickRecord {
     }
     Ws();
     if (Lit("<key>")) {
-      const size_t end = s_.find('<', i_);
-      if (end == std::string_view::npos || s_.substr(i_, end - i_).find('&') != std::string_view::npos)
-        return std::nullopt;
-      i_ = end;
+      while (p_ < e_ && *p_ != '<')
+        if (*p_++ == '&') return std::nullopt;
       if (!Lit("</key>")) return std::nullopt;
       Ws();
     }
     if (!Lit("</WorldMap>")) return std::nullopt;
     Ws();
-    if (i_ != s_.size()) return std::nullopt;
+    if (p_ != e_) return std::nullopt;
     return out;
   }
 
  private:
-  static bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-  static bool NameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '-' || c == '.';
-  }
+  enum : uint8_t { kSpace = 1, kStart = 2, kName = 4, kStop = 8 };
+  // What each byte can be: a blank, the start or the rest of a name, or a byte that ends the
+  // quick reading of a value (the quotes, and what the document reader would change or refuse).
+  static constexpr std::array<uint8_t, 256> kClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (char c : {' ', '\t', '\n', '\r'}) t[uint8_t(c)] |= kSpace;
+    for (int c = 0; c < 256; ++c) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+      if (letter) t[size_t(c)] |= kStart | kName;
+      if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[size_t(c)] |= kName;
+    }
+    for (char c : {'"', '\'', '<', '&', '\t', '\n', '\r'}) t[uint8_t(c)] |= kStop;
+    return t;
+  }();
+  static bool Is(char c, uint8_t what) { return kClass[uint8_t(c)] & what; }
+
   void Ws() {
-    while (i_ < s_.size() && Space(s_[i_])) ++i_;
+    while (p_ < e_ && Is(*p_, kSpace)) ++p_;
   }
   bool Lit(std::string_view t) {
-    if (s_.compare(i_, t.size(), t) != 0) return false;
-    i_ += t.size();
+    if (size_t(e_ - p_) < t.size() || *p_ != t[0] || std::memcmp(p_, t.data(), t.size()) != 0) return false;
+    p_ += t.size();
     return true;
   }
   // The attributes of a start tag whose name was just read, up to its '>' (closed: "/>").
   template <class Each>
   bool Attributes(const Each& each, bool& closed) {
+    const char* p = p_;
+    const char* const e = e_;
     for (;;) {
-      const size_t before = i_;
-      Ws();
-      if (Lit("/>")) { closed = true; return true; }
-      if (Lit(">")) { closed = false; return true; }
-      if (i_ == before) return false;  // the name went on, or nothing parts two attributes
-      const size_t name = i_;
-      if (!std::isalpha(static_cast<unsigned char>(s_[i_])) && s_[i_] != '_' && s_[i_] != ':') return false;
-      while (i_ < s_.size() && NameChar(s_[i_])) ++i_;
-      const std::string_view key = s_.substr(name, i_ - name);
-      Ws();
-      if (!Lit("=")) return false;
-      Ws();
-      if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\'')) return false;
-      const char quote = s_[i_++];
-      const size_t end = s_.find(quote, i_);
-      if (end == std::string_view::npos) return false;
-      const std::string_view value = s_.substr(i_, end - i_);
+      const char* before = p;
+      while (p < e && Is(*p, kSpace)) ++p;
+      if (p >= e) return false;
+      if (*p == '>' || *p == '/') {
+        closed = *p == '/';
+        if (closed && (++p >= e || *p != '>')) return false;
+        p_ = p + 1;
+        return true;
+      }
+      // The name went on, or nothing parts two attributes.
+      if (p == before || !Is(*p, kStart)) return false;
+      const char* name = p;
+      while (p < e && Is(*p, kName)) ++p;
+      const std::string_view key(name, size_t(p - name));
+      while (p < e && Is(*p, kSpace)) ++p;
+      if (p >= e || *p != '=') return false;
+      ++p;
+      while (p < e && Is(*p, kSpace)) ++p;
+      if (p >= e || (*p != '"' && *p != '\'')) return false;
+      const char quote = *p++;
+      const char* value = p;
       // Entities, and the breaks the document reader turns into spaces, are its to read.
-      if (value.find_first_of("<&\t\n\r") != std::string_view::npos) return false;
-      i_ = end + 1;
-      if (!each(key, value)) return false;
+      while (p < e && !Is(*p, kStop)) ++p;
+      if (p >= e || *p != quote) return false;
+      if (!each(key, std::string_view(value, size_t(p - value)))) return false;
+      ++p;
     }
   }
   bool Map(Player& p) {
@@ -279,7 +299,7 @@ class QuickRecord {
     const bool read = Attributes(
         [&](std::string_view key, std::string_view value) {
           for (int k = 0; k < 5; ++k)
-            if (key == kNames[k]) {
+            if (key.size() == kNames[k].size() && key[0] == kNames[k][0] && key == kNames[k]) {
               if (seen[k]) return false;  // the first one counts there: let it decide
               seen[k] = true;
               field[k] = value;
@@ -294,8 +314,8 @@ class QuickRecord {
            ParseNumber(field[4], p.HightScore);
   }
 
-  std::string_view s_;
-  size_t i_ = 0;
+  const char* p_;
+  const char* e_;
 };
 }  // namespace
 
