@@ -1,5 +1,5 @@
 // The game logic of every frame of a player's round through the game, headless (no drawing):
-// the loading and home scenes, the Arcade map, an Arcade level played to its win panel (scene
+// the loading and home scenes (a second and a half at home), the Arcade map, an Arcade level played to its win panel (scene
 // load, board build, opening, fill, cascades, the win panel with its store write), Next into the
 // following level left alone until its time runs out (the lose panel), back to the map, home, and
 // a Classic game played until its clock runs out, back home. Each frame is put in one kind (what
@@ -279,6 +279,7 @@ Result Measure(int level, unsigned seed) {
     // The map, then the level as its button starts it: the loading picture over the map while
     // the play scene is built.
     WorldData::world = std::clamp(WorldOfLevel(level), 0, 2);
+    round.RunFrames(90);  // the player looks at home a moment before choosing the map
     world.LoadScene(GlobalConsts::SCENE_MAP_SELECT);
     round.RunFrames(30);
     if (static_cast<int>(DataLoader::DataPlayer.size()) < level) return fail("no such level");

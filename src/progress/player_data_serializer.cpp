@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -168,6 +169,19 @@ ParseMemo& Memo() {
 }
 constexpr size_t kRemembered = 4;
 std::optional<std::vector<Player>> ParseText(const std::string& xml);
+
+void Remember(const std::string& xml, const std::optional<std::vector<Player>>& parsed) {
+  auto& m = Memo();
+  std::lock_guard lock(m.mu);
+  m.recent.emplace_front(xml, parsed);
+  if (m.recent.size() > kRemembered) m.recent.pop_back();
+}
+
+bool Remembered(const std::string& xml) {
+  auto& m = Memo();
+  std::lock_guard lock(m.mu);
+  return std::any_of(m.recent.begin(), m.recent.end(), [&](const auto& r) { return r.first == xml; });
+}
 }  // namespace
 
 std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string& xml) {
@@ -181,9 +195,7 @@ std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string
       }
   }
   auto parsed = ParseText(xml);
-  std::lock_guard lock(m.mu);
-  m.recent.emplace_front(xml, parsed);
-  if (m.recent.size() > kRemembered) m.recent.pop_back();
+  Remember(xml, parsed);
   return parsed;
 }
 
@@ -198,10 +210,18 @@ class QuickRecord {
   explicit QuickRecord(std::string_view text) : p_(text.data()), e_(text.data() + text.size()) {}
 
   std::optional<std::vector<Player>> Read() {
-    if (std::memchr(p_, '\0', size_t(e_ - p_))) return std::nullopt;
+    Step step = Begin();
+    while (step == Step::More) step = Next(PlayerDataSerializer::kLevels);
+    return Take(step);
+  }
+
+  // A slice at a time: Begin, then Next until it says Done or Unsure; Take gives the record.
+  enum class Step { More, Done, Unsure };
+  Step Begin() {
+    if (std::memchr(p_, '\0', size_t(e_ - p_))) return Step::Unsure;
     if (Lit("<?xml ")) {
       for (;; ++p_) {
-        if (p_ + 1 >= e_ || *p_ == '<') return std::nullopt;
+        if (p_ + 1 >= e_ || *p_ == '<') return Step::Unsure;
         if (p_[0] == '?' && p_[1] == '>') break;
       }
       p_ += 2;
@@ -209,27 +229,24 @@ class QuickRecord {
     Ws();
     bool closed = false;
     if (!Lit("<WorldMap") || !Attributes([](std::string_view, std::string_view) { return true; }, closed) || closed)
-      return std::nullopt;
+      return Step::Unsure;
     Ws();
-    if (!Lit("<Maps>")) return std::nullopt;
-    std::vector<Player> out;
-    out.reserve(PlayerDataSerializer::kLevels);
-    for (;;) {
+    if (!Lit("<Maps>")) return Step::Unsure;
+    out_.reserve(PlayerDataSerializer::kLevels);
+    return Step::More;
+  }
+  // Reads up to `maps` more entries, and the end of the text after the last.
+  Step Next(int maps) {
+    for (int n = 0; n < maps; ++n) {
       Ws();
-      if (Lit("</Maps>")) break;
-      if (!Lit("<Map") || !Map(out.emplace_back())) return std::nullopt;
+      if (Lit("</Maps>")) return End();
+      if (!Lit("<Map") || !Map(out_.emplace_back())) return Step::Unsure;
     }
-    Ws();
-    if (Lit("<key>")) {
-      while (p_ < e_ && *p_ != '<')
-        if (*p_++ == '&') return std::nullopt;
-      if (!Lit("</key>")) return std::nullopt;
-      Ws();
-    }
-    if (!Lit("</WorldMap>")) return std::nullopt;
-    Ws();
-    if (p_ != e_) return std::nullopt;
-    return out;
+    return Step::More;
+  }
+  std::optional<std::vector<Player>> Take(Step step) {
+    if (step != Step::Done) return std::nullopt;
+    return std::move(out_);
   }
 
  private:
@@ -248,6 +265,19 @@ class QuickRecord {
     return t;
   }();
   static bool Is(char c, uint8_t what) { return kClass[uint8_t(c)] & what; }
+
+  Step End() {
+    Ws();
+    if (Lit("<key>")) {
+      while (p_ < e_ && *p_ != '<')
+        if (*p_++ == '&') return Step::Unsure;
+      if (!Lit("</key>")) return Step::Unsure;
+      Ws();
+    }
+    if (!Lit("</WorldMap>")) return Step::Unsure;
+    Ws();
+    return p_ == e_ ? Step::Done : Step::Unsure;
+  }
 
   void Ws() {
     while (p_ < e_ && Is(*p_, kSpace)) ++p_;
@@ -316,6 +346,7 @@ class QuickRecord {
 
   const char* p_;
   const char* e_;
+  std::vector<Player> out_;
 };
 }  // namespace
 
@@ -475,3 +506,86 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
                    " entries carried over</color>");
   return rebuilt;
 }
+
+namespace {
+// What ReadAhead has got to: the texts the next EnsureRecord will read, and the one being read.
+struct ReadingAhead {
+  enum class Stage { Start, Seed, Stored, Check, Done } stage = Stage::Start;
+  std::string seed, stored;
+  std::unique_ptr<QuickRecord> reader;
+  QuickRecord::Step step = QuickRecord::Step::More;
+  std::optional<std::vector<Player>> seedRecord, storedRecord;
+};
+ReadingAhead& Ahead() {
+  static ReadingAhead a;
+  return a;
+}
+constexpr int kEntriesPerSlice = 60;
+}  // namespace
+
+bool PlayerDataSerializer::ReadAhead() {
+  using Stage = ReadingAhead::Stage;
+  ReadingAhead& a = Ahead();
+  switch (a.stage) {
+    case Stage::Start: {
+      auto seedText = SeedText();
+      if (!seedText) {
+        a.stage = Stage::Done;
+        break;
+      }
+      // On the first launch the record will be the seed's copy; nothing is written here.
+      bool firstTime = true;
+      ParseBool(StoredKeys::SeedPending.Get().c_str(), firstTime);
+      a.seed = std::move(*seedText);
+      a.stored = firstTime ? a.seed : gf::PlayerPrefs::GetString(StoredKeys::Progress.name, "");
+      const UsableMemo& memo = LastUsable();
+      a.stage = !a.stored.empty() && memo.stored == a.stored && memo.seed == a.seed ? Stage::Done : Stage::Seed;
+      break;
+    }
+    case Stage::Seed:
+    case Stage::Stored: {
+      const bool seed = a.stage == Stage::Seed;
+      const std::string& text = seed ? a.seed : a.stored;
+      auto& record = seed ? a.seedRecord : a.storedRecord;
+      if (!seed && a.stored == a.seed) {
+        record = a.seedRecord;
+      } else if (!a.reader) {
+        if (Remembered(text)) {
+          record = Parse(text);
+        } else {
+          a.reader = std::make_unique<QuickRecord>(text);
+          a.step = a.reader->Begin();
+          break;
+        }
+      } else {
+        if (a.step == QuickRecord::Step::More) a.step = a.reader->Next(kEntriesPerSlice);
+        if (a.step == QuickRecord::Step::More) break;
+        record = a.reader->Take(a.step);
+        a.reader.reset();
+        // What only the document reader can tell is left to the reading it is needed for.
+        if (!record) {
+          a.stage = Stage::Done;
+          break;
+        }
+        Remember(text, record);
+      }
+      a.stage = seed ? Stage::Stored : Stage::Check;
+      break;
+    }
+    case Stage::Check: {
+      // As EnsureRecord finds a record usable as it is, remembered for it.
+      std::string why;
+      if (a.seedRecord && a.storedRecord && static_cast<int>(a.seedRecord->size()) == kLevels &&
+          Usable(*a.storedRecord, *a.seedRecord, why))
+        LastUsable() = UsableMemo{std::move(a.seed), std::move(a.stored), std::move(*a.storedRecord)};
+      a = ReadingAhead{};
+      a.stage = Stage::Done;
+      break;
+    }
+    case Stage::Done:
+      break;
+  }
+  return a.stage == Stage::Done;
+}
+
+void PlayerDataSerializer::ForgetReadAhead() { Ahead() = ReadingAhead{}; }

@@ -269,3 +269,49 @@ TEST(MapNames, OnlyNamesOfTheMapsFolderPass) {
   for (const char* bad : {"", "../1-01", "/etc/passwd", "Android/WorldData", "1-01.txt", "..", "a b", "1-01\n"})
     EXPECT_FALSE(Record::IsMapName(bad)) << bad;
 }
+
+// Reading the record ahead in idle frames: it takes several slices, writes nothing, and what
+// the map then reads is the record as the store holds it at that moment, whatever was read
+// ahead.
+TEST_F(ProgressStore, ReadingAheadWritesNothingAndNeverHidesAChange) {
+  const std::string damaged = "<WorldMap><Maps><Map Level=\"1\" Name=\"1-01\" Locked=\"true\"";
+  // Each case reads ahead a record not read before.
+  std::vector<Player> won3 = SeedMaps(), won5 = SeedMaps(), won7 = SeedMaps(), won9 = SeedMaps();
+  won3[2] = {3, "1-03", true, 2, 31000};
+  won5[4] = {5, "1-05", true, 3, 52000};
+  won7[6] = {7, "1-07", true, 1, 9000};
+  won9[8] = {9, "1-09", true, 1, 7000};
+  struct Case {
+    const char* name;
+    std::optional<std::vector<Player>> storedBefore;  // nothing: the first launch
+    std::optional<std::string> storedAfter;  // written after reading ahead, before the map reads
+    std::vector<Player> expected;
+  };
+  const Case cases[] = {
+      {"the first launch", std::nullopt, std::nullopt, SeedMaps()},
+      {"a record with a win", won5, std::nullopt, won5},
+      {"a win after reading ahead", won3, Record::ToXml(won7), won7},
+      {"damage after reading ahead", won9, damaged, SeedMaps()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gf::PlayerPrefs::DeleteAll();
+    Record::ForgetReadAhead();
+    if (c.storedBefore) {
+      StoredKeys::SeedPending.Set("False");
+      StoredKeys::Progress.Set(Record::ToXml(*c.storedBefore));
+    }
+    int slices = 1;
+    while (!Record::ReadAhead() && slices < 100) ++slices;
+    EXPECT_GT(slices, 3);
+    EXPECT_LT(slices, 100);
+    EXPECT_TRUE(Record::ReadAhead());  // and stays done
+    EXPECT_EQ(gf::PlayerPrefs::HasKey(StoredKeys::Progress.name), c.storedBefore.has_value());
+    EXPECT_EQ(StoredKeys::SeedPending.Get(), c.storedBefore ? "False" : "True");
+    if (c.storedAfter) StoredKeys::Progress.Set(*c.storedAfter);
+
+    EXPECT_EQ(Record::EnsureRecord(), c.expected);
+    EXPECT_EQ(Record::Parse(StoredKeys::Progress.Get()), c.expected);
+    EXPECT_EQ(gf::PlayerPrefs::HasKey(StoredKeys::ProgressBackup.name), c.storedAfter == damaged);
+  }
+}
