@@ -29,13 +29,15 @@ void WorldData::Start() {
 }
 
 void WorldData::Update() {
-  if (pagesLeft_.empty() || gf::Time::frameCount == startFrame_) return;
+  if (pagesLeft_.empty()) return;
   using gf::Input;
   if (Input::GetMouseButtonDown() || Input::GetMouseButton() || Input::GetMouseButtonUp() ||
       Input::scrollDelta() != 0 || SelectMapTouch::isMove) {
     BuildAll();
     return;
   }
+  // The first frame has made its page already.
+  if (gf::Time::frameCount == startFrame_) return;
   const int page = pagesLeft_.front();
   pagesLeft_.erase(pagesLeft_.begin());
   BuildPage(page);

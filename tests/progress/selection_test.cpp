@@ -152,9 +152,9 @@ TEST_F(Selection, ThePageInViewComesFirstAndTheRestFollowOneAFrame) {
   EXPECT_NE(first[1].find("121@0.000000,-0.000000:22 "), std::string::npos) << first[1];
 }
 
-// Anything that could bring another page into play in the frames before they are all made
-// (a press, a held or released pointer, a scroll, the strip sliding) makes them all in that
-// frame, before the selection's touch control reads it.
+// Anything that could bring another page into play before they are all made (a press, a held
+// or released pointer, a scroll, the strip sliding), in the map's first frame or a later one,
+// makes them all in that frame, before the selection's touch control reads it.
 TEST_F(Selection, AnEarlyPressOrSlideFindsEveryPageMade) {
   struct Case {
     const char* name;
@@ -170,25 +170,31 @@ TEST_F(Selection, AnEarlyPressOrSlideFindsEveryPageMade) {
       {"a scroll", [] { gf::Input::Scroll(-1); }},
       {"the strip sliding", [] { SelectMapTouch::isMove = true; }},
   };
+  const std::vector<int> all = {20, 20, 20, 20, 19};
   DataLoader::LoadProgress();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    gf::World::Get().Clear();
-    gf::Input::Reset();
-    SelectMapTouch::isMove = false;
-    MapButtons m = MakeMapButtons(0);
-    auto* probe = m.holder->AddComponent<PagesLeftProbe>();
-    probe->data = m.data;
-    m.holder->SetActive(true);
-    gf::World::Get().RunFrame(1.0 / 60);
-    EXPECT_EQ(ChildCounts(*m.data), (std::vector<int>{20, 0, 0, 0, 0}));
-    gf::Input::BeginFrame();
-    c.act();
-    gf::World::Get().RunFrame(1.0 / 60);
-    EXPECT_EQ(ChildCounts(*m.data), (std::vector<int>{20, 20, 20, 20, 19}));
-    ASSERT_EQ(probe->seen.size(), 2u);
-    EXPECT_EQ(probe->seen[0], 4u);  // the first frame, with only its own page
-    EXPECT_EQ(probe->seen[1], 0u);
-  }
+  for (const Case& c : cases)
+    for (int frame : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + " in frame " + std::to_string(frame));
+      gf::World::Get().Clear();
+      gf::Input::Reset();
+      SelectMapTouch::isMove = false;
+      MapButtons m = MakeMapButtons(0);
+      auto* probe = m.holder->AddComponent<PagesLeftProbe>();
+      probe->data = m.data;
+      m.holder->SetActive(true);
+      if (frame == 2) {
+        gf::World::Get().RunFrame(1.0 / 60);
+        EXPECT_EQ(ChildCounts(*m.data), (std::vector<int>{20, 0, 0, 0, 0}));
+      }
+      gf::Input::BeginFrame();
+      c.act();
+      gf::World::Get().RunFrame(1.0 / 60);
+      EXPECT_EQ(ChildCounts(*m.data), all);
+      ASSERT_EQ(probe->seen.size(), size_t(frame));
+      if (frame == 2) {
+        EXPECT_EQ(probe->seen[0], 4u);  // the first frame, with only its own page
+      }
+      EXPECT_EQ(probe->seen.back(), 0u);
+    }
   SelectMapTouch::isMove = false;
 }
