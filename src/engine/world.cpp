@@ -108,6 +108,7 @@ void World::RunFrame(double unscaledSeconds) {
   Input::DropSpent();                  // 1
   if (pollInput) pollInput();
   Time::Advance(unscaledSeconds);      // 2
+  startsThisFrame_ = 0;
   RunStarts();                         // 3
   PlayerPrefs::RunCompletions();       // stored writes the disk has finished with
   RunUpdates();                        // 4
@@ -132,6 +133,7 @@ void World::RunStarts() {
       continue;
     }
     c->started_ = true;
+    ++startsThisFrame_;
     c->Start();
   }
   pending.clear();
@@ -276,7 +278,14 @@ void World::FreeBuried(size_t budget) {
 
 void World::FinishFrame() {
   // Only what went in earlier frames: this frame's destroys are freed from the next one on.
-  FreeBuried(kFreesPerFrame);
+  if (buriedCount() > 0) {
+    if (startsThisFrame_ < kBusyStarts || freesPutOff_ >= kMostFramesPutOff) {
+      FreeBuried(kFreesPerFrame);
+      freesPutOff_ = 0;
+    } else {
+      ++freesPutOff_;
+    }
+  }
   ObjectPool::Get().Tick();
   // Delayed destroys that are due.
   for (auto& d : delayed_)
@@ -346,6 +355,7 @@ void World::Clear() {
   objectsDirty_ = true;
   CompactObjects();
   FreeBuried(SIZE_MAX);
+  freesPutOff_ = 0;
   delayed_.clear();
   ObjectPool::Get().Clear();
   componentDestroys_.clear();

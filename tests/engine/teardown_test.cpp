@@ -9,24 +9,24 @@
 
 namespace {
 
-std::vector<std::string> events;
+std::vector<std::string> teardownEvents;
 int partsHeld = 0;  // parts whose memory is not yet given back
 
-class Part : public gf::Component {
+class TornPart : public gf::Component {
  public:
-  Part() { ++partsHeld; }
-  ~Part() override { --partsHeld; }
-  void OnDisable() override { events.push_back(gameObject()->name + ":off"); }
-  void OnDestroy() override { events.push_back(gameObject()->name + ":gone"); }
+  TornPart() { ++partsHeld; }
+  ~TornPart() override { --partsHeld; }
+  void OnDisable() override { teardownEvents.push_back(gameObject()->name + ":off"); }
+  void OnDestroy() override { teardownEvents.push_back(gameObject()->name + ":gone"); }
 };
 
 // A scene of `roots` roots, each with two children of its own and a part on every object.
-void BuildScene(const std::string& prefix, int roots) {
+void BuildTornScene(const std::string& prefix, int roots) {
   for (int r = 0; r < roots; ++r) {
     auto* root = gf::GameObject::Create(prefix + std::to_string(r));
-    root->AddComponent<Part>();
+    root->AddComponent<TornPart>();
     for (int c = 0; c < 2; ++c)
-      gf::GameObject::Create(prefix + std::to_string(r) + "." + std::to_string(c), root)->AddComponent<Part>();
+      gf::GameObject::Create(prefix + std::to_string(r) + "." + std::to_string(c), root)->AddComponent<TornPart>();
   }
 }
 
@@ -34,15 +34,15 @@ class TeardownTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    events.clear();
+    teardownEvents.clear();
     partsHeld = 0;
     auto& w = gf::World::Get();
-    w.RegisterScene("Small", [] { BuildScene("s", 1); });
+    w.RegisterScene("Small", [] { BuildTornScene("s", 1); });
     // Big enough to take several frames to free.
-    w.RegisterScene("Big", [] { BuildScene("b", 100); });
+    w.RegisterScene("Big", [] { BuildTornScene("b", 100); });
     w.RegisterScene("Empty", [] {
       // What the new scene's builder finds of the old one.
-      events.push_back("build: " + std::to_string(gf::World::Get().objectCount()) + " objects, " +
+      teardownEvents.push_back("build: " + std::to_string(gf::World::Get().objectCount()) + " objects, " +
                        (gf::GameObject::Find("s0") || gf::GameObject::Find("b0") ? "old found" : "none old"));
     });
   }
@@ -56,13 +56,13 @@ TEST_F(TeardownTest, CallbacksRunInTheLoadStepChildrenFirstBeforeTheNextSceneIsB
   auto& w = gf::World::Get();
   w.LoadSceneNow("Small");
   gf::GameObject* kept = gf::GameObject::Create("kept");
-  kept->AddComponent<Part>();
+  kept->AddComponent<TornPart>();
   kept->DontDestroyOnLoad();
   Frames(1);
   ASSERT_EQ(partsHeld, 4);
   w.LoadScene("Empty");
   Frames(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"s0.0:off", "s0.0:gone", "s0.1:off", "s0.1:gone", "s0:off", "s0:gone",
+  EXPECT_EQ(teardownEvents, (std::vector<std::string>{"s0.0:off", "s0.0:gone", "s0.1:off", "s0.1:gone", "s0:off", "s0:gone",
                                               "build: 1 objects, none old"}));
   EXPECT_EQ(w.objectCount(), 1u);
   EXPECT_EQ(w.buriedCount(), 3u);  // freed from the next frame on
@@ -79,8 +79,8 @@ TEST_F(TeardownTest, AScenesMemoryGoesBackABoundedSliceAFrame) {
   ASSERT_EQ(partsHeld, 300);
   w.LoadScene("Empty");
   Frames(1);
-  EXPECT_EQ(events.size(), 601u);  // every part's OnDisable and OnDestroy, then the build
-  EXPECT_EQ(events.back(), "build: 0 objects, none old");
+  EXPECT_EQ(teardownEvents.size(), 601u);  // every part's OnDisable and OnDestroy, then the build
+  EXPECT_EQ(teardownEvents.back(), "build: 0 objects, none old");
   EXPECT_EQ(partsHeld, 300);
   int frames = 0;
   while (partsHeld > 0 && frames < 100) {
@@ -94,6 +94,28 @@ TEST_F(TeardownTest, AScenesMemoryGoesBackABoundedSliceAFrame) {
   EXPECT_EQ(partsHeld, 0);
   EXPECT_GT(frames, 1);
   EXPECT_EQ(w.buriedCount(), 0u);
+}
+
+// Frames that start many parts (a new scene's first frames) put the freeing off, but never for
+// more than a few frames in a row.
+TEST_F(TeardownTest, BusyFramesPutTheFreeingOffForAFewFramesAtMost) {
+  auto& w = gf::World::Get();
+  w.LoadSceneNow("Big");
+  w.LoadScene("Empty");
+  Frames(1);
+  const int buried = partsHeld;
+  std::vector<int> freed;  // parts freed in each busy frame
+  for (int f = 0; f < gf::World::kMostFramesPutOff + 2; ++f) {
+    const int before = partsHeld;
+    for (size_t i = 0; i < gf::World::kBusyStarts; ++i) gf::GameObject::Create("busy")->AddComponent<TornPart>();
+    Frames(1);
+    freed.push_back(before + int(gf::World::kBusyStarts) - partsHeld);
+  }
+  std::vector<int> expected(size_t(gf::World::kMostFramesPutOff) + 2, 0);
+  expected[size_t(gf::World::kMostFramesPutOff)] = int(gf::World::kFreesPerFrame / 2);
+  EXPECT_EQ(freed, expected);
+  Frames(1);  // a quiet frame frees again
+  EXPECT_EQ(partsHeld, buried - int(gf::World::kFreesPerFrame) + int(gf::World::kBusyStarts) * (gf::World::kMostFramesPutOff + 2));
 }
 
 // Another load, or the world cleared (the way out of a game), while a scene is still being
@@ -128,12 +150,12 @@ TEST_F(TeardownTest, ASecondLoadOrAClearMidSliceStillFreesEverything) {
 // A part whose OnDestroy makes a new object, destroys a kept one or asks for another load while
 // the scene is torn down: the new object goes with the old scene, the kept one goes too, and the
 // asked-for load follows at the next frame's end.
-class Meddler : public gf::Component {
+class TornMeddler : public gf::Component {
  public:
   gf::GameObject* keptVictim = nullptr;
   void OnDestroy() override {
-    events.push_back("meddler:gone");
-    gf::GameObject::Create("late")->AddComponent<Part>();
+    teardownEvents.push_back("meddler:gone");
+    gf::GameObject::Create("late")->AddComponent<TornPart>();
     gf::GameObject::Destroy(keptVictim);
     gf::World::Get().LoadScene("Small");
   }
@@ -142,15 +164,15 @@ class Meddler : public gf::Component {
 TEST_F(TeardownTest, CallbacksThatMakeDestroyOrLoadDuringTheTeardown) {
   auto& w = gf::World::Get();
   w.LoadSceneNow("Empty");
-  events.clear();
+  teardownEvents.clear();
   gf::GameObject* victim = gf::GameObject::Create("victim");
-  victim->AddComponent<Part>();
+  victim->AddComponent<TornPart>();
   victim->DontDestroyOnLoad();
   gf::Weak<gf::GameObject> victimRef = victim;
-  gf::GameObject::Create("meddler")->AddComponent<Meddler>()->keptVictim = victim;
+  gf::GameObject::Create("meddler")->AddComponent<TornMeddler>()->keptVictim = victim;
   w.LoadScene("Empty");
   Frames(1);
-  EXPECT_EQ(events, (std::vector<std::string>{"meddler:gone", "late:off", "late:gone", "build: 1 objects, none old"}));
+  EXPECT_EQ(teardownEvents, (std::vector<std::string>{"meddler:gone", "late:off", "late:gone", "build: 1 objects, none old"}));
   EXPECT_TRUE(victimRef);  // kept objects are swept with the frame's destroys, the next frame
   EXPECT_EQ(w.activeScene(), "Empty");
   EXPECT_EQ(w.pendingScene(), "Small");

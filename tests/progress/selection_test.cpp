@@ -54,7 +54,7 @@ MapButtons MakeMapButtons(int world) {
 }
 
 // Each page's buttons: the level, the place and the caption, in child order.
-std::vector<std::string> Pages(const WorldData& wd) {
+std::vector<std::string> ButtonPages(const WorldData& wd) {
   std::vector<std::string> out;
   for (gf::GameObject* g : wd.groupparent) {
     std::string page;
@@ -145,8 +145,8 @@ TEST_F(Selection, ThePageInViewComesFirstAndTheRestFollowOneAFrame) {
     }
     EXPECT_TRUE(m.data->pagesLeft().empty());
     EXPECT_EQ(m.data->dem, 99);
-    if (first.empty()) first = Pages(*m.data);
-    else EXPECT_EQ(Pages(*m.data), first);
+    if (first.empty()) first = ButtonPages(*m.data);
+    else EXPECT_EQ(ButtonPages(*m.data), first);
   }
   ASSERT_EQ(first.size(), 5u);
   EXPECT_NE(first[1].find("121@0.000000,-0.000000:22 "), std::string::npos) << first[1];
