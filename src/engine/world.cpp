@@ -50,6 +50,7 @@ GameObject* World::NewObject() {
 
 void World::RegisterComponent(Component* c) {
   c->order_ = nextOrder_++;
+  ++partsThisFrame_;
   if (c->go_->activeInHierarchy_) {
     updating_.push_back(c);  // the newest: last
     c->updateListed_ = true;
@@ -108,7 +109,6 @@ void World::RunFrame(double unscaledSeconds) {
   Input::DropSpent();                  // 1
   if (pollInput) pollInput();
   Time::Advance(unscaledSeconds);      // 2
-  startsThisFrame_ = 0;
   RunStarts();                         // 3
   PlayerPrefs::RunCompletions();       // stored writes the disk has finished with
   RunUpdates();                        // 4
@@ -133,7 +133,7 @@ void World::RunStarts() {
       continue;
     }
     c->started_ = true;
-    ++startsThisFrame_;
+    ++partsThisFrame_;
     c->Start();
   }
   pending.clear();
@@ -279,13 +279,14 @@ void World::FreeBuried(size_t budget) {
 void World::FinishFrame() {
   // Only what went in earlier frames: this frame's destroys are freed from the next one on.
   if (buriedCount() > 0) {
-    if (startsThisFrame_ < kBusyStarts || freesPutOff_ >= kMostFramesPutOff) {
+    if (partsThisFrame_ < kBusyParts || freesPutOff_ >= kMostFramesPutOff) {
       FreeBuried(kFreesPerFrame);
       freesPutOff_ = 0;
     } else {
       ++freesPutOff_;
     }
   }
+  partsThisFrame_ = 0;  // what comes after counts to the next frame
   ObjectPool::Get().Tick();
   // Delayed destroys that are due.
   for (auto& d : delayed_)

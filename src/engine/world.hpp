@@ -46,9 +46,9 @@ class World {
   size_t buriedCount() const { return buried_.size() - buriedFreed_; }
   // Objects and components freed at most per frame.
   static constexpr size_t kFreesPerFrame = 128;
-  // A frame that starts this many components (a scene's first frames) has work enough: it frees
-  // nothing, though the memory waits no more than kMostFramesPutOff such frames in a row.
-  static constexpr size_t kBusyStarts = 32;
+  // A frame that adds or starts this many components (a scene's first frames) has work enough:
+  // it frees nothing, though the memory waits no more than kMostFramesPutOff such frames in a row.
+  static constexpr size_t kBusyParts = 32;
   static constexpr int kMostFramesPutOff = 8;
 
   // Engine internals used by GameObject and Component.
@@ -82,7 +82,7 @@ class World {
   // Destroyed objects, oldest first; those before buriedFreed_ are already freed (null).
   std::vector<std::unique_ptr<GameObject>> buried_;
   size_t buriedFreed_ = 0;
-  size_t startsThisFrame_ = 0;
+  size_t partsThisFrame_ = 0;
   int freesPutOff_ = 0;
   // Both in creation order, the order Update and resumes run in. The first holds the components
   // on active objects (and, until the next update pass, some that were switched off or turned

@@ -107,15 +107,15 @@ TEST_F(TeardownTest, BusyFramesPutTheFreeingOffForAFewFramesAtMost) {
   std::vector<int> freed;  // parts freed in each busy frame
   for (int f = 0; f < gf::World::kMostFramesPutOff + 2; ++f) {
     const int before = partsHeld;
-    for (size_t i = 0; i < gf::World::kBusyStarts; ++i) gf::GameObject::Create("busy")->AddComponent<TornPart>();
+    for (size_t i = 0; i < gf::World::kBusyParts; ++i) gf::GameObject::Create("busy")->AddComponent<TornPart>();
     Frames(1);
-    freed.push_back(before + int(gf::World::kBusyStarts) - partsHeld);
+    freed.push_back(before + int(gf::World::kBusyParts) - partsHeld);
   }
   std::vector<int> expected(size_t(gf::World::kMostFramesPutOff) + 2, 0);
   expected[size_t(gf::World::kMostFramesPutOff)] = int(gf::World::kFreesPerFrame / 2);
   EXPECT_EQ(freed, expected);
   Frames(1);  // a quiet frame frees again
-  EXPECT_EQ(partsHeld, buried - int(gf::World::kFreesPerFrame) + int(gf::World::kBusyStarts) * (gf::World::kMostFramesPutOff + 2));
+  EXPECT_EQ(partsHeld, buried - int(gf::World::kFreesPerFrame) + int(gf::World::kBusyParts) * (gf::World::kMostFramesPutOff + 2));
 }
 
 // Another load, or the world cleared (the way out of a game), while a scene is still being
