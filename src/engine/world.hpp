@@ -45,7 +45,7 @@ class World {
   // load step several frames' time); Clear frees them all at once.
   size_t buriedCount() const { return buried_.size() - buriedFreed_; }
   // Objects and components freed at most per frame.
-  static constexpr size_t kFreesPerFrame = 128;
+  static constexpr size_t kFreesPerFrame = 48;
   // A frame that adds or starts this many components (a scene's first frames) has work enough:
   // it frees nothing, though the memory waits no more than kMostFramesPutOff such frames in a row.
   static constexpr size_t kBusyParts = 32;
