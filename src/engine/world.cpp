@@ -244,7 +244,7 @@ void World::DestroyNow(GameObject* obj) {
   objectsDirty_ = true;
 }
 
-void World::CompactObjects() {
+void World::CompactObjects(bool bury) {
   if (!objectsDirty_) return;
   objectsDirty_ = false;
   // Pointer lists first: they must not be read after their objects are freed.
@@ -257,10 +257,13 @@ void World::CompactObjects() {
     if (std::any_of(o->components_.begin(), o->components_.end(), [](auto& c) { return c->destroyed_; }))
       std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
   }
-  // Out of every list now; the memory goes over the next frames.
+  // Out of every list now. What a scene load left goes over the next frames; the few objects a
+  // frame destroys otherwise go at once.
+  std::vector<std::unique_ptr<GameObject>> dead;
   for (auto& o : objects_)
-    if (!o->life_->alive) buried_.push_back(std::move(o));
+    if (!o->life_->alive) (bury ? buried_ : dead).push_back(std::move(o));
   std::erase_if(objects_, [](auto& o) { return !o; });
+  dead.clear();
 }
 
 void World::FreeBuried(size_t budget) {
@@ -330,7 +333,7 @@ void World::DoLoad(const std::string& name) {
   }
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.life->alive; }),
                  delayed_.end());
-  CompactObjects();
+  CompactObjects(true);
   activeScene_ = name;
   Log::Debug("scene loaded: " + name);
   scenes_[name]();

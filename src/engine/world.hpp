@@ -40,7 +40,7 @@ class World {
 
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
-  // Destroyed objects whose memory is still to be given back. A scene's objects are freed a
+  // Objects a scene load destroyed whose memory is still to be given back: they are freed a
   // slice a frame from the frame after they went (freeing a whole scene at once would cost its
   // load step several frames' time); Clear frees them all at once.
   size_t buriedCount() const { return buried_.size() - buriedFreed_; }
@@ -74,7 +74,7 @@ class World {
   void FinishFrame();
   void DestroyNow(GameObject* obj);
   void DestroyComponentNow(Component* c);
-  void CompactObjects();
+  void CompactObjects(bool bury = false);
   void FreeBuried(size_t budget);
   void DoLoad(const std::string& name);
 

@@ -1,7 +1,7 @@
 // Leaving a scene: its objects' OnDisable and OnDestroy run in the load step, in a fixed order,
 // before the next scene is built and with nothing of the old scene left to find; their memory
 // is given back a bounded slice a frame afterwards, and all of it at once when the world is
-// cleared.
+// cleared. An object destroyed within a scene is freed at its frame's end, as before.
 #include <string>
 #include <vector>
 
@@ -70,6 +70,11 @@ TEST_F(TeardownTest, CallbacksRunInTheLoadStepChildrenFirstBeforeTheNextSceneIsB
   Frames(1);
   EXPECT_EQ(w.buriedCount(), 0u);
   EXPECT_EQ(partsHeld, 1);  // the kept one's
+  // An object destroyed within a scene is freed at the end of its frame, as ever.
+  gf::GameObject::Destroy(kept);
+  Frames(1);
+  EXPECT_EQ(partsHeld, 0);
+  EXPECT_EQ(w.buriedCount(), 0u);
 }
 
 TEST_F(TeardownTest, AScenesMemoryGoesBackABoundedSliceAFrame) {
