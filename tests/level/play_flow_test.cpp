@@ -1,6 +1,8 @@
 // Whole games on the real board with the hint pair played automatically.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "board/board_picture.hpp"
 #include "board/board_scenes.hpp"
 #include "board/board_view.hpp"
@@ -80,9 +82,10 @@ TEST_F(PlayFlow, ALevelWhoseMapCannotBeReadIsRefusedWithANotice) {
 }
 
 // The first fill's jewels are made ahead during the opening, hidden, and shown by the fill as
-// complete as ones made there: every part awake, the picture of its kind, on its cell. A later
-// rebuild (no swap left) replaces them all and leaves nothing hidden behind.
-TEST_F(PlayFlow, TheFirstFillShowsJewelsMadeAheadWholeAndARebuildReplacesThem) {
+// complete as ones made there: every part awake, the picture of its kind, on its cell. Then a
+// stock is made the same way, and a later rebuild (no swap left) replaces every jewel with
+// jewels of the stock and leaves nothing of the old board behind.
+TEST_F(PlayFlow, TheFirstFillAndARebuildShowJewelsMadeAheadWholeAndReplaceTheOldBoard) {
   auto maps = PlayerDataSerializer::EnsureRecord();
   MapLoader::MapPlayer = maps[4];  // locks: no jewels under them at the start
   MapLoader::Mode = 1;
@@ -125,17 +128,34 @@ TEST_F(PlayFlow, TheFirstFillShowsJewelsMadeAheadWholeAndARebuildReplacesThem) {
   EXPECT_EQ(spawn->gameObject()->childCount(), size_t(fill));
 
   Frames(120);
+  // Meanwhile a stock for a rebuild was made, hidden and off the board.
+  std::set<const gf::GameObject*> stock;
+  for (gf::GameObject* c : spawn->gameObject()->children())
+    if (c->GetComponent<Jewel>() && !c->activeSelf()) stock.insert(c);
+  EXPECT_GE(stock.size(), size_t(JewelSpawn::FillCount(CellScript::map)));
+  EXPECT_EQ(stock.size(), spawn->aheadCount());
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = 0; y < board::kRows; ++y)
+      if (Jewel* j = JewelSpawn::At(x, y)) {
+        EXPECT_FALSE(stock.count(j->gameObject()));
+      }
+
   JewelSpawn::isRespawn = true;
   Frames(2);
   const int rebuilt = onBoard();
   EXPECT_GT(rebuilt, 0);
-  int jewels = 0;
+  // The rebuild showed jewels of the stock, and nothing from before it is left: every jewel
+  // under the board is on it or still hidden for the next rebuild.
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = 0; y < board::kRows; ++y)
+      if (Jewel* j = JewelSpawn::At(x, y)) {
+        EXPECT_TRUE(stock.count(j->gameObject()));
+      }
+  int shown = 0, hidden = 0;
   for (gf::GameObject* c : spawn->gameObject()->children())
-    if (c->GetComponent<Jewel>()) {
-      ++jewels;
-      EXPECT_TRUE(c->activeSelf());
-    }
-  EXPECT_EQ(jewels, rebuilt);
+    if (c->GetComponent<Jewel>()) ++(c->activeSelf() ? shown : hidden);
+  EXPECT_EQ(shown, rebuilt);
+  EXPECT_EQ(size_t(hidden), spawn->aheadCount());
 }
 
 // Cells are made a few a frame while the board waits out of view, and all at once, overlays
