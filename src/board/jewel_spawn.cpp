@@ -25,10 +25,12 @@ void JewelSpawn::OnDestroy() {
 
 void JewelSpawn::Update() {
   if (!isRespawn) {
-    // A few hidden jewels a frame: during the opening the first fill's, then a stock for the
-    // next rebuild, which would otherwise make a whole board's jewels in one frame.
+    // A few hidden jewels a frame: during the opening the first fill's and, after them, a stock
+    // for a rebuild (the Swap booster can be pressed as soon as the board is filled), which
+    // would otherwise make a whole board's jewels in one frame; later, the stock made up again.
     if (CellScript::Instance) {
-      const size_t want = size_t(aheadDone_ ? CellCount(CellScript::map) : FillCount(CellScript::map));
+      const int stock = CellCount(CellScript::map);
+      const size_t want = size_t(aheadDone_ ? stock : FillCount(CellScript::map) + stock);
       for (int i = 0; i < kAheadPerFrame && ahead_.size() - aheadUsed_ < want; ++i) MakeAhead();
     }
     return;

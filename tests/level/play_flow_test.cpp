@@ -82,9 +82,9 @@ TEST_F(PlayFlow, ALevelWhoseMapCannotBeReadIsRefusedWithANotice) {
 }
 
 // The first fill's jewels are made ahead during the opening, hidden, and shown by the fill as
-// complete as ones made there: every part awake, the picture of its kind, on its cell. Then a
-// stock is made the same way, and a later rebuild (no swap left) replaces every jewel with
-// jewels of the stock and leaves nothing of the old board behind.
+// complete as ones made there: every part awake, the picture of its kind, on its cell. A stock
+// for a rebuild is made the same way, and a later rebuild (no swap left) replaces every jewel
+// with jewels of the stock and leaves nothing of the old board behind.
 TEST_F(PlayFlow, TheFirstFillAndARebuildShowJewelsMadeAheadWholeAndReplaceTheOldBoard) {
   auto maps = PlayerDataSerializer::EnsureRecord();
   MapLoader::MapPlayer = maps[4];  // locks: no jewels under them at the start
@@ -97,7 +97,9 @@ TEST_F(PlayFlow, TheFirstFillAndARebuildShowJewelsMadeAheadWholeAndReplaceTheOld
   ASSERT_GT(fill, 0);
   ASSERT_LT(fill, board::kCols * board::kRows);  // the locks keep some cells empty
   ASSERT_TRUE(RunUntil([] { return JewelSpawn::isRespawn; }, 10));
-  EXPECT_EQ(spawn->aheadCount(), size_t(fill));
+  // The fill's jewels and a whole board's stock for a rebuild.
+  const size_t stockSize = size_t(JewelSpawn::CellCount(CellScript::map));
+  EXPECT_EQ(spawn->aheadCount(), size_t(fill) + stockSize);
   for (gf::GameObject* c : spawn->gameObject()->children()) EXPECT_FALSE(c->activeSelf());
 
   Frames(1);  // the fill
@@ -125,15 +127,15 @@ TEST_F(PlayFlow, TheFirstFillAndARebuildShowJewelsMadeAheadWholeAndReplaceTheOld
     return n;
   };
   EXPECT_EQ(onBoard(), fill);
-  EXPECT_EQ(spawn->gameObject()->childCount(), size_t(fill));
-
-  Frames(120);
-  // Meanwhile a stock for a rebuild was made, hidden and off the board.
+  // The stock stays hidden and off the board, whole from the fill on.
   std::set<const gf::GameObject*> stock;
   for (gf::GameObject* c : spawn->gameObject()->children())
     if (c->GetComponent<Jewel>() && !c->activeSelf()) stock.insert(c);
-  EXPECT_GE(stock.size(), size_t(JewelSpawn::FillCount(CellScript::map)));
-  EXPECT_EQ(stock.size(), spawn->aheadCount());
+  EXPECT_EQ(spawn->gameObject()->childCount(), size_t(fill) + stock.size());
+  EXPECT_EQ(stock.size(), stockSize);
+  EXPECT_EQ(spawn->aheadCount(), stockSize);
+
+  Frames(120);
   for (int x = 0; x < board::kCols; ++x)
     for (int y = 0; y < board::kRows; ++y)
       if (Jewel* j = JewelSpawn::At(x, y)) {
