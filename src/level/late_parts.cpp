@@ -15,14 +15,14 @@ void LateParts::Build() {
   build();
 }
 
+void LatePartsBuilder::Add(LateParts* part) {
+  Add([weak = gf::Weak<LateParts>(part)] {
+    if (LateParts* p = weak.get()) p->Build();
+  });
+}
+
 void LatePartsBuilder::Update() {
   if (++frames_ < 2) return;
-  while (next_ < parts.size()) {
-    LateParts* p = parts[next_++].get();
-    if (p && !p->built()) {
-      p->Build();
-      return;
-    }
-  }
-  SetEnabled(false);
+  if (next_ < steps_.size()) steps_[next_++]();
+  if (next_ == steps_.size()) SetEnabled(false);
 }

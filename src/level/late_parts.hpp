@@ -27,14 +27,16 @@ class LateParts : public gf::Component {
   std::function<void()> build_;
 };
 
-// Builds the scene's late parts, one a frame, from the second frame of the scene on (the
-// first runs every part's Start).
+// Builds the scene's late parts, and does other work made ahead, one step a frame from the
+// second frame of the scene on (the first runs every part's Start).
 class LatePartsBuilder : public gf::Component {
  public:
-  std::vector<gf::Weak<LateParts>> parts;  // in the order they are built
+  void Add(LateParts* part);
+  void Add(std::function<void()> step) { steps_.push_back(std::move(step)); }
   void Update() override;
 
  private:
+  std::vector<std::function<void()>> steps_;  // in the order they run
   int frames_ = 0;
   size_t next_ = 0;
 };

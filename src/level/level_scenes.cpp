@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/map_loader.hpp"
+#include "board/star_fx.hpp"
 #include "engine/animator.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
@@ -609,7 +610,12 @@ void BuildPlayPart() {
   menu->LoseUIObj = lose;
   menu->PauseUIObj = pause;
   // A pause tapped at once finds its panel built; the shop, wanted least, comes last.
-  top->AddComponent<LatePartsBuilder>()->parts = {pauseLate, winLate, loseLate, shopLate};
+  auto* late = top->AddComponent<LatePartsBuilder>();
+  late->Add(pauseLate);
+  late->Add(winLate);
+  if (MapLoader::Mode == 1) late->Add([] { vfxController::MakeAhead(); });  // an Arcade win's star show
+  late->Add(loseLate);
+  late->Add(shopLate);
   top->SetActive(true);
 }
 
