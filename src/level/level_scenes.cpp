@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -125,13 +126,18 @@ gf::GameObject* PanelRoot(const char* name, bool realTime, LateParts*& late) {
   late = LateParts::Add(o);
   auto* anim = o->AddComponent<gf::Animator>();
   anim->useRealTime = realTime;  // the pause panel opens while the game clock stands still
-  anim->AddState(gf::AnimationClip("Closed").Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
-                     .Opacity(0, 0, gf::Ease::Linear, "Backdrop"));
-  anim->AddState(gf::AnimationClip("Open")
-                     .Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
-                     .Scale(0.4f, {1, 1, 1}, gf::Ease::OutBack, "Card")
-                     .Opacity(0, 0, gf::Ease::Linear, "Backdrop")
-                     .Opacity(0.3f, 1, gf::Ease::Linear, "Backdrop"));
+  // Every panel plays the same two clips: made once, shared.
+  static const auto closed = std::make_shared<const gf::AnimationClip>(
+      gf::AnimationClip("Closed").Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
+          .Opacity(0, 0, gf::Ease::Linear, "Backdrop"));
+  static const auto open = std::make_shared<const gf::AnimationClip>(
+      gf::AnimationClip("Open")
+          .Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
+          .Scale(0.4f, {1, 1, 1}, gf::Ease::OutBack, "Card")
+          .Opacity(0, 0, gf::Ease::Linear, "Backdrop")
+          .Opacity(0.3f, 1, gf::Ease::Linear, "Backdrop"));
+  anim->AddState(closed);
+  anim->AddState(open);
   anim->AddTrigger("On", "Open");
   anim->AddTrigger("Off", "Closed");
   return o;
