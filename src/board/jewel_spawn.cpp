@@ -10,6 +10,7 @@
 #include "board/jewel.hpp"
 #include "board/map_loader.hpp"
 #include "board/process_abc.hpp"
+#include "level/menu.hpp"
 
 void JewelSpawn::Awake() {
   Instance = this;
@@ -28,6 +29,13 @@ void JewelSpawn::Update() {
     // A few hidden jewels a frame: during the opening the first fill's and, after them, a stock
     // for a rebuild (the Swap booster can be pressed as soon as the board is filled), which
     // would otherwise make a whole board's jewels in one frame; later, the stock made up again.
+    if (Menu::IsWin || Menu::IsLose) {
+      // No rebuild can come: the stock goes a few a frame while the result panel stands, not
+      // all at once with the scene.
+      for (int i = 0; i < kAheadPerFrame * 2 && aheadUsed_ < ahead_.size(); ++i)
+        gf::GameObject::Destroy(ahead_[aheadUsed_++].get());
+      return;
+    }
     if (CellScript::Instance) {
       const int stock = CellCount(CellScript::map);
       const size_t want = size_t(aheadDone_ ? stock : FillCount(CellScript::map) + stock);
