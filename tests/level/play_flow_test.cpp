@@ -84,7 +84,8 @@ TEST_F(PlayFlow, ALevelWhoseMapCannotBeReadIsRefusedWithANotice) {
 // The first fill's jewels are made ahead during the opening, hidden, and shown by the fill as
 // complete as ones made there: every part awake, the picture of its kind, on its cell. A stock
 // for a rebuild is made the same way, and a later rebuild (no swap left) replaces every jewel
-// with jewels of the stock and leaves nothing of the old board behind.
+// with jewels of the stock and leaves nothing of the old board behind; the stock goes once the
+// level is over.
 TEST_F(PlayFlow, TheFirstFillAndARebuildShowJewelsMadeAheadWholeAndReplaceTheOldBoard) {
   auto maps = PlayerDataSerializer::EnsureRecord();
   MapLoader::MapPlayer = maps[4];  // locks: no jewels under them at the start
@@ -158,6 +159,24 @@ TEST_F(PlayFlow, TheFirstFillAndARebuildShowJewelsMadeAheadWholeAndReplaceTheOld
     if (c->GetComponent<Jewel>()) ++(c->activeSelf() ? shown : hidden);
   EXPECT_EQ(shown, rebuilt);
   EXPECT_EQ(size_t(hidden), spawn->aheadCount());
+
+  // Lost, no rebuild can come: the stock goes over the frames the lose panel stands, and the
+  // board stays as it was.
+  Frames(60);  // the stock made up again
+  const size_t whole = spawn->aheadCount();
+  ASSERT_EQ(whole, size_t(JewelSpawn::CellCount(CellScript::map)));
+  Menu::Find()->OpenLose();
+  Frames(1);
+  EXPECT_LT(spawn->aheadCount(), whole);
+  EXPECT_GT(spawn->aheadCount(), 0u);  // not all in one frame
+  Frames(60);
+  EXPECT_EQ(spawn->aheadCount(), 0u);
+  int left = 0;
+  for (gf::GameObject* c : spawn->gameObject()->children()) {
+    EXPECT_TRUE(c->activeSelf());
+    left += c->GetComponent<Jewel>() != nullptr;
+  }
+  EXPECT_EQ(left, onBoard());
 }
 
 // Cells are made a few a frame while the board waits out of view, and all at once, overlays
