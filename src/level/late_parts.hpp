@@ -11,9 +11,9 @@
 
 class LateParts : public gf::Component {
  public:
-  // Adds an empty builder to o, which must be hidden (shown, o is built at once). Added first,
-  // a part switched on by a path that never asked for it is still built before its other
-  // components hear of it.
+  // Adds an empty builder to o, which must be hidden (shown, o is built at once). A part
+  // switched on by a path that never asked for it is built as it shows; added before o's other
+  // components (as the result panels do), it is built before they hear of it.
   static LateParts* Add(gf::GameObject* o);
   void SetBuild(std::function<void()> build) { build_ = std::move(build); }
   // Builds o's inside now if it has one still to build; a no-op for any other object.
