@@ -21,6 +21,7 @@
 #include "engine/render/display.hpp"
 #include "board/map_loader.hpp"
 #include "engine/report.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/settings/player_prefs.hpp"
 #include "platform/video/sdl/art_disk_cache.hpp"
 #include "platform/system/system_services.hpp"
@@ -135,6 +136,8 @@ int Run(AppOptions& o) {
     }
   }
   tape.Install();
+  // The first frame goes to the screen before the sound device and its libraries start.
+  gf::audio::AudioSystem::HoldDevice();
   if (!StartGame(o)) return 1;
   SetUpWebView(o);
   RestoreWindowPlacement(display.video(), o.windowGiven);
@@ -176,6 +179,7 @@ int Run(AppOptions& o) {
     // A headless frame is 1/60 s however long it really takes, so a wait on the disk would pass
     // for a minute of play: what waits for a stored write gets it by the next frame.
     if (headless && gf::PlayerPrefs::IsOpen() && gf::PlayerPrefs::CompletionsPending()) gf::PlayerPrefs::Flush();
+    if (frames == 1) gf::audio::AudioSystem::ReleaseDevice();
     tape.BeginFrame(frames);
     world.RunFrame(tape.FrameSeconds(frames, display.NextFrameSeconds()));
     ++frames;

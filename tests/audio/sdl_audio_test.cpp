@@ -142,24 +142,112 @@ TEST_F(SdlAudioTest, AnEffectThatFailsToDecodeWhenPlayedStaysSilent) {
   fs::remove(broken);
 }
 
-TEST_F(SdlAudioTest, WithNoDeviceTheGamePlaysOnSilently) {
-  setenv("SDL_AUDIODRIVER", "no-such-device", 1);
-  std::string why;
-  EXPECT_EQ(AudioSystem::Create(AudioKind::Sdl, &why), nullptr);
-  EXPECT_FALSE(why.empty());
+// The game's own backend opens its device with the first sound. Without a device, or without
+// the mixer library, that first sound says why on stderr and the game plays on silently.
+TEST_F(SdlAudioTest, WithNoDeviceOrNoMixerTheGamePlaysOnSilently) {
+  struct Case {
+    const char* name;
+    const char* driver;
+    const char* mixer;  // "" for the real one
+    const char* said;
+  };
+  for (const Case& c : {Case{"no device", "no-such-device", "", "[warning] audio: no sound device"},
+                        Case{"no mixer", "disk", "libgemfall-no-such-mixer.so.0",
+                             "[error] audio: could not load libgemfall-no-such-mixer.so.0"}}) {
+    SCOPED_TRACE(c.name);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    std::string why;
+    if (!*c.mixer) {
+      EXPECT_EQ(AudioSystem::Create(AudioKind::Sdl, &why), nullptr);
+      EXPECT_FALSE(why.empty());
+    }
+    AudioSystem::Install(SdlAudio::OnFirstSound(c.mixer));
+    gf::World::Get().Clear();
+    auto* go = gf::GameObject::Create("Audio");
+    auto* sound = go->AddComponent<SoundController>();
+    gf::World::Get().RunFrame(1.0 / 60);
+    EXPECT_EQ(sound->SoundClips.size(), SoundClipNames::kEffects.size());
+    for (const auto& clip : sound->SoundClips) EXPECT_NE(clip, nullptr);
+    ::testing::internal::CaptureStderr();
+    sound->ClearSound();
+    sound->BombSound();
+    auto music = AudioSystem::Get().LoadMusic(Clip("BG_menu"), &why);
+    ASSERT_TRUE(music) << why;
+    AudioSystem::Get().PlayMusic(*music, true);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find("playing silently"), std::string::npos) << said;
+    EXPECT_EQ(said.find("playing silently", said.find("playing silently") + 1), std::string::npos)
+        << "said more than once: " << said;
+    EXPECT_EQ(AudioSystem::Get().effectsPlaying(), 0);
+    EXPECT_FALSE(AudioSystem::Get().musicPlaying());
+    sound->SoundOFF();
+    gf::World::Get().Clear();
+    AudioSystem::Install(nullptr);
+  }
+  EXPECT_FALSE(fs::exists(out_));  // nothing ever reached an output
+}
 
+// Until the first sound the device stays closed: a start that plays nothing opens nothing. Music
+// asked for while the device is held back waits, counting as playing, and starts on release;
+// an effect opens the device at once, held or not.
+TEST_F(SdlAudioTest, TheDeviceOpensWithTheFirstSoundAndHeldMusicStartsOnRelease) {
+  std::string why;
+  {
+    auto silent = SdlAudio::OnFirstSound();
+    auto menu = silent->LoadMusic(Clip("BG_menu"), &why);
+    auto click = silent->LoadEffect(Clip("ClickSound"), &why);
+    ASSERT_TRUE(menu && click) << why;
+    silent->SetMusicGain(1);
+    silent->SetEffectsGain(0.5f);
+    EXPECT_FALSE(silent->deviceOpen());
+  }
+  EXPECT_FALSE(fs::exists(out_));
+
+  for (bool effectFirst : {false, true}) {
+    SCOPED_TRACE(effectFirst ? "an effect while held" : "music while held");
+    auto audio = SdlAudio::OnFirstSound();
+    auto menu = audio->LoadMusic(Clip("BG_menu"), &why);
+    auto bomb = audio->LoadEffect(Clip("BombSound"), &why);
+    ASSERT_TRUE(menu && bomb) << why;
+    audio->SetMusicGain(1);
+    audio->SetEffectsGain(1);
+    AudioSystem::HoldDevice();
+    audio->PlayMusic(*menu, true);
+    EXPECT_TRUE(audio->musicPlaying());
+    if (effectFirst) {
+      audio->PlayEffect(*bomb);
+      EXPECT_TRUE(audio->deviceOpen());
+      EXPECT_EQ(audio->effectsPlaying(), 1);
+    } else {
+      EXPECT_FALSE(audio->deviceOpen());
+      EXPECT_FALSE(fs::exists(out_));
+    }
+    // The hold ends on the process-wide backend: this one stands in for it.
+    AudioSystem::Install(std::move(audio));
+    AudioSystem::ReleaseDevice();
+    auto& released = static_cast<SdlAudio&>(AudioSystem::Get());
+    EXPECT_TRUE(released.deviceOpen());
+    EXPECT_TRUE(released.musicPlaying());
+    Wait(0.2);
+    AudioSystem::Install(nullptr);
+    EXPECT_GT(WrittenPeak(), 1000);
+    fs::remove(out_);
+  }
+
+  // Stopped while held, the music never starts, and the device stays closed.
+  auto audio = SdlAudio::OnFirstSound();
+  auto menu = audio->LoadMusic(Clip("BG_menu"), &why);
+  ASSERT_TRUE(menu) << why;
+  AudioSystem::HoldDevice();
+  audio->PlayMusic(*menu, true);
+  audio->StopMusic();
+  EXPECT_FALSE(audio->musicPlaying());
+  AudioSystem::Install(std::move(audio));
+  AudioSystem::ReleaseDevice();
+  EXPECT_FALSE(static_cast<SdlAudio&>(AudioSystem::Get()).deviceOpen());
   AudioSystem::Install(nullptr);
-  EXPECT_EQ(AudioSystem::Get().kind(), AudioKind::Null);
-  gf::World::Get().Clear();
-  auto* go = gf::GameObject::Create("Audio");
-  auto* sound = go->AddComponent<SoundController>();
-  gf::World::Get().RunFrame(1.0 / 60);
-  EXPECT_EQ(sound->SoundClips.size(), SoundClipNames::kEffects.size());
-  for (const auto& c : sound->SoundClips) EXPECT_NE(c, nullptr);
-  sound->ClearSound();
-  sound->SoundOFF();
-  gf::World::Get().Clear();
-  AudioSystem::Install(nullptr);
+  EXPECT_FALSE(fs::exists(out_));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/codec/aes_cbc.hpp"
 #include "platform/codec/base64.hpp"
@@ -9,6 +11,7 @@
 #include "platform/codec/digest.hpp"
 #include "platform/codec/secure_random.hpp"
 #include "platform/codec/zlib_stream.hpp"
+#include "platform/system/shared_library.hpp"
 
 using namespace gf::codec;
 
@@ -138,4 +141,32 @@ TEST(SecureRandom, SizesRangesAndAlphabet) {
   EXPECT_EQ(s.find_first_not_of("ab"), std::string::npos);
   EXPECT_NE(s.find('a'), std::string::npos);
   EXPECT_NE(s.find('b'), std::string::npos);
+}
+
+// The libraries opened on first use (libcrypto here, SDL_mixer and libcurl elsewhere) say which
+// library failed and why, so a player's log names the package to install.
+TEST(SharedLibrary, AMissingOrTooOldLibraryIsNamedWithWhatItLacks) {
+  struct Case {
+    const char* soname;
+    std::vector<const char*> functions;
+    std::string why;  // empty: usable
+  };
+  const Case cases[] = {
+      {"libz.so.1", {"zlibVersion", "deflate"}, ""},
+      {"libz.so.1", {"zlibVersion", "gemfall_no_such_function", "gemfall_nor_this"},
+       "libz.so.1 is too old, it lacks gemfall_no_such_function, gemfall_nor_this"},
+      {"libgemfall-no-such-library.so.7", {"zlibVersion"}, "could not load libgemfall-no-such-library.so.7: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.soname);
+    gf::SharedLibrary lib(c.soname);
+    const bool opens = std::string(c.soname) == "libz.so.1";
+    for (const char* name : c.functions) {
+      void (*fn)() = nullptr;
+      lib.Resolve(fn, name);
+      EXPECT_EQ(fn != nullptr, opens && std::string(name).rfind("gemfall_", 0) != 0) << name;
+    }
+    if (c.why.empty()) EXPECT_EQ(lib.why(), "");
+    else EXPECT_EQ(lib.why().substr(0, c.why.size()), c.why);
+  }
 }

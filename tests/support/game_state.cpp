@@ -134,6 +134,7 @@ void ResetGameState() {
   ::DepositRecovery::Instance = nullptr;
 
   audio::AudioSystem::Install(nullptr);
+  audio::AudioSystem::ReleaseDevice();
   services::MobileServices::Install(nullptr);
   System::Install(nullptr);
   webview::WebViews::InstallBackendForTests(nullptr);

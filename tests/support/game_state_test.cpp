@@ -250,6 +250,8 @@ std::vector<Field> Fields() {
        [] { return !gf::PlayerPrefs::IsOpen(); }},
       {"AudioSystem_installed", [] { gf::audio::AudioSystem::Install(std::make_unique<gf::audio::NullAudio>()); },
        [] { return !gf::audio::AudioSystem::Installed(); }},
+      {"AudioSystem_deviceHeld", [] { gf::audio::AudioSystem::HoldDevice(); },
+       [] { return !gf::audio::AudioSystem::DeviceHeld(); }},
       {"SystemServices_installed", [] { gf::System::Install(std::make_unique<RecordingSystem>(nullptr)); },
        [] { return dynamic_cast<RecordingSystem*>(&gf::System::Get()) == nullptr; }},
   };

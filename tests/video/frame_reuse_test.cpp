@@ -123,16 +123,26 @@ TEST_F(VideoTest, AFrameThatChangesNothingIsNotDrawnAndAnyChangeIsShown) {
 // off screen (which are not even sent): offscreen, and in a window, whose renderer may also
 // redraw only around what changed, and on a software rasteriser show only that (the window
 // then must show the whole picture all the same).
-class FrameReuseTest : public VideoTest, public ::testing::WithParamInterface<gf::video::VideoKind> {};
+class FrameReuseTest : public VideoTest, public ::testing::WithParamInterface<gf::video::VideoKind> {
+ protected:
+  void SetUp() override {
+    VideoTest::SetUp();
+    if (GetParam() != gf::video::VideoKind::Window) return;
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    own_ = std::make_unique<OwnDisplay>();
+    ASSERT_TRUE(own_->ok()) << "Xvfb (package xvfb) did not start";
+  }
+  void TearDown() override {
+    VideoTest::TearDown();
+    own_.reset();
+  }
+
+ private:
+  std::unique_ptr<OwnDisplay> own_;
+};
 
 TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
   const auto kind = GetParam();
-  if (kind == gf::video::VideoKind::Window && !std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  std::unique_ptr<OwnDisplay> own;
-  if (kind == gf::video::VideoKind::Window) {
-    own = std::make_unique<OwnDisplay>();
-    ASSERT_TRUE(own->ok()) << "Xvfb (package xvfb) did not start";
-  }
   auto build = [&] {
     Sprite("wide", {0, 0, 1}, {12, 12})->sortingOrder = -10;  // backdrop
     for (int i = 0; i < 6; ++i) Sprite("green", {-2.5f + i, -1, 0}, {0.9f, 0.9f})->color.a = 0.7f;
@@ -141,6 +151,11 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
     auto* m = under->gameObject()->AddComponent<Mover>();
     m->from = 20;
     m->to = 40;
+    // And again while the one over everything moves: the cached layer breaks low down and is
+    // made again while the frames are drawn only around the changes.
+    m = under->gameObject()->AddComponent<Mover>();
+    m->from = 65;
+    m->to = 80;
     auto* over = Sprite("red", {-3, -1, -1}, {0.8f, 0.8f});
     over->sortingOrder = 5;
     over->color.a = 0.6f;
@@ -197,6 +212,95 @@ TEST_P(FrameReuseTest, ShowsExactlyWhatDrawingEverythingShows) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrameReuseTest,
                          ::testing::Values(gf::video::VideoKind::Offscreen, gf::video::VideoKind::Window));
+
+// A full-screen wash over still pictures that fades (a veil lifting) and then rests: the
+// frames it changes in may leave out its own faint colour (a dark wash is drawn as the cached
+// layer darkened), but no more than that, and from the frame it holds still on every pixel is
+// exactly what drawing everything shows. A bright wash is always drawn exactly.
+class Wash : public gf::Renderable {
+ public:
+  gf::Color color;
+  std::function<float(int)> alphaAt;  // by frame drawn
+  std::vector<float> drawn;
+  gf::RenderSpace renderSpace() const override { return gf::RenderSpace::Canvas; }
+  void Draw(gf::Painter& p) override {
+    gf::Color c = color;
+    c.a = alphaAt(int(drawn.size()));
+    drawn.push_back(c.a);
+    p.FillRect({-100, -100, 5000, 5000}, c);  // more than the whole canvas, as a stretched veil is
+    p.FillRect({200, 200, 300, 300}, gf::Color::Rgba8(0, 255, 0));  // something over it
+  }
+};
+
+TEST_P(FrameReuseTest, AWashShowsExactlyWhereverItHoldsStill) {
+  const auto kind = GetParam();
+  // Veiled, lifting, clear, darkening a little and resting there.
+  auto alphaAt = [](int f) {
+    if (f < 10) return 0.45f;
+    if (f < 30) return 0.45f * float(30 - f) / 20.f;
+    if (f < 45) return 0.f;
+    if (f < 55) return 0.03f * float(f - 44);
+    return 0.3f;
+  };
+  struct Case {
+    const char* what;
+    gf::Color color;
+    bool dark;
+  };
+  const Case cases[] = {{"dusk veil", {0.03f, 0.02f, 0.1f, 1}, true}, {"white flash", {1, 1, 1, 1}, false}};
+  constexpr int kFrames = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int tinted = 0;
+    std::vector<float> drawn;
+    auto run = [&](bool reuse, const std::string& tag) {
+      Reset();
+      Open(160, 200, kind);
+      Sdl(display_)->SetReuse(reuse);
+      Sprite("wide", {0, 0, 1}, {12, 12})->sortingOrder = -10;
+      Sprite("red", {-1, 1, 0}, {2, 2});
+      Sprite("green", {1, -2, 0}, {1.5f, 1.5f})->color.a = 0.7f;
+      auto* wash = gf::GameObject::Create("Wash")->AddComponent<Wash>();
+      wash->color = c.color;
+      wash->alphaAt = alphaAt;
+      for (int i = 0; i < kFrames; ++i) {
+        gf::World::Get().RunFrame(1.0 / 60);
+        tinted += Sdl(display_)->lastFrameStats().tinted;
+        if (!display_.SaveScreenshot((dir_ / (tag + std::to_string(i) + ".png")).string())) return false;
+      }
+      drawn = wash->drawn;
+      display_.Close();
+      return true;
+    };
+    ASSERT_TRUE(run(false, "whole"));
+    ASSERT_EQ(tinted, 0) << "drawn whole, nothing is cached";
+    ASSERT_TRUE(run(true, "reused"));
+    if (c.dark) {
+      EXPECT_GT(tinted, 10) << "the lifting veil is drawn from the darkened layer";
+    } else {
+      EXPECT_EQ(tinted, 0);
+    }
+    for (int i = 0; i < kFrames; ++i) {
+      Picture a((dir_ / ("whole" + std::to_string(i) + ".png")).string());
+      Picture b((dir_ / ("reused" + std::to_string(i) + ".png")).string());
+      ASSERT_TRUE(a.ok() && b.ok());
+      ASSERT_EQ(drawn.size(), size_t(kFrames));
+      const bool still = drawn[size_t(i)] == 0 || (i > 0 && drawn[size_t(i)] == drawn[size_t(i) - 1]);
+      const bool exact = !c.dark || still;
+      int worst = 0;
+      for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+          const Rgb8 p = a.At(x, y), q = b.At(x, y);
+          worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+      if (exact) {
+        ASSERT_EQ(worst, 0) << "frame " << i;
+      } else {
+        ASSERT_LE(worst, 13) << "frame " << i << ": no more off than the wash's own colour";
+      }
+    }
+  }
+}
 
 // A window keeps no copy of its frames unless asked, and still saves exactly what it shows by
 // drawing the last frame again; a copy kept earlier and then given up is never saved instead.

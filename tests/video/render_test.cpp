@@ -77,6 +77,7 @@ TEST_F(VideoTest, DrawOrderFollowsSortingOrderThenDepthThenHierarchy) {
     int redOrder, greenOrder;
     bool greenFirstBorn;
     Rgb8 top;
+    float redParentZ = 0, redParentScaleZ = 1;  // red hangs under a parent unless these are 0, 1
   };
   const Case cases[] = {
       {"nearer (more negative z) is drawn later", -1, 0, 0, 0, false, kRed},
@@ -84,6 +85,8 @@ TEST_F(VideoTest, DrawOrderFollowsSortingOrderThenDepthThenHierarchy) {
       {"equal z: the later-made one is on top", 0, 0, 0, 0, false, kGreen},
       {"equal z: the later-made one is on top (other way)", 0, 0, 0, 0, true, kRed},
       {"a higher sorting order wins over depth", -5, 0, 0, 1, true, kGreen},
+      {"depth is the world z: a parent's z counts", 0, 0, 0, 0, false, kRed, -1},
+      {"a parent's z scale scales its child's depth", 1, 0, 0, 0, true, kGreen, -1.5f, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +96,12 @@ TEST_F(VideoTest, DrawOrderFollowsSortingOrderThenDepthThenHierarchy) {
     gf::SpriteRenderer *red = nullptr, *green = nullptr;
     if (c.greenFirstBorn) { green = Sprite("green", {0, 0, c.greenZ}, {2, 2}); red = Sprite("red", {0, 0, c.redZ}, {2, 2}); }
     else { red = Sprite("red", {0, 0, c.redZ}, {2, 2}); green = Sprite("green", {0, 0, c.greenZ}, {2, 2}); }
+    if (c.redParentZ != 0 || c.redParentScaleZ != 1) {
+      auto* parent = gf::GameObject::Create("parent");
+      parent->localPosition = {0, 0, c.redParentZ};
+      parent->localScale = {1, 1, c.redParentScaleZ};
+      red->gameObject()->SetParent(parent);
+    }
     red->sortingOrder = c.redOrder;
     green->sortingOrder = c.greenOrder;
     auto pic = Shot();

@@ -10,23 +10,38 @@
 namespace gf {
 namespace {
 
-void Visit(const GameObject* o, std::vector<Renderable*>& world, std::vector<Renderable*>& canvas) {
+// World depth (z) and z scale of an object, carried down the walk: a turn about z leaves z
+// alone, so these two are all of the object's world pose the draw order needs, and each step
+// does what GameObject::worldPose does for z, in the same order, so the value is the same.
+struct Depth {
+  float z, scaleZ;
+  Depth Child(const GameObject* c) const { return {z + c->localPosition.z * scaleZ, scaleZ * c->localScale.z}; }
+};
+
+void Visit(const GameObject* o, Depth d, std::vector<Renderable*>& world, std::vector<float>& worldZ,
+           std::vector<Renderable*>& canvas) {
   if (!o->activeSelf() || o->destroyed()) return;
   for (const auto& c : o->components()) {
     Renderable* r = c->AsRenderable();
     if (!r || !r->enabled() || !r->alive()) continue;
-    (r->renderSpace() == RenderSpace::Canvas ? canvas : world).push_back(r);
+    if (r->renderSpace() == RenderSpace::Canvas) {
+      canvas.push_back(r);
+    } else {
+      world.push_back(r);
+      worldZ.push_back(d.z);
+    }
   }
-  for (const GameObject* ch : o->children()) Visit(ch, world, canvas);
+  for (const GameObject* ch : o->children()) Visit(ch, d.Child(ch), world, worldZ, canvas);
 }
 
 // The stable order of renderables by (sortingOrder, farther first), remembered for one key sequence.
 class DrawOrder {
  public:
-  void Apply(std::vector<Renderable*>& list, bool byDepth) {
+  // depth: each renderable's world z, or null to order by sortingOrder alone.
+  void Apply(std::vector<Renderable*>& list, const std::vector<float>* depth) {
     keys_.clear();
     keys_.reserve(list.size());
-    for (Renderable* r : list) keys_.push_back({r->sortingOrder, byDepth ? r->gameObject()->worldPose().position.z : 0.f});
+    for (size_t i = 0; i < list.size(); ++i) keys_.push_back({list[i]->sortingOrder, depth ? (*depth)[i] : 0.f});
     if (!SameKeys()) {
       order_.resize(list.size());
       for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
@@ -60,14 +75,16 @@ class DrawOrder {
 void Renderable::Collect(std::vector<Renderable*>& world, std::vector<Renderable*>& canvas) {
   world.clear();
   canvas.clear();
+  static thread_local std::vector<float> worldZ;
+  worldZ.clear();
   for (const auto& o : World::Get().objects())
-    if (!o->parent()) Visit(o.get(), world, canvas);
+    if (!o->parent()) Visit(o.get(), {o->localPosition.z, o->localScale.z}, world, worldZ, canvas);
   // The order is worked out from the sequence of keys alone, so when the keys come in as they
   // did last frame (the common case: nothing was added, removed or moved in depth) last
   // frame's order is reused instead of sorting again.
   static thread_local DrawOrder worldOrder, canvasOrder;
-  worldOrder.Apply(world, true);
-  canvasOrder.Apply(canvas, false);
+  worldOrder.Apply(world, &worldZ);
+  canvasOrder.Apply(canvas, nullptr);
 }
 
 }  // namespace gf

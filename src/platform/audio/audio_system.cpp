@@ -1,7 +1,5 @@
 #include "platform/audio/audio_system.hpp"
 
-#include <cstdio>
-
 #include "platform/audio/null/null_audio.hpp"
 #include "platform/audio/sdl/sdl_audio.hpp"
 
@@ -11,6 +9,7 @@ std::unique_ptr<AudioSystem>& Current() {
   static std::unique_ptr<AudioSystem> current;
   return current;
 }
+bool deviceHeld = false;
 }  // namespace
 
 std::unique_ptr<AudioSystem> AudioSystem::Create(AudioKind kind, std::string* error) {
@@ -20,17 +19,19 @@ std::unique_ptr<AudioSystem> AudioSystem::Create(AudioKind kind, std::string* er
 
 AudioSystem& AudioSystem::Get() {
   auto& cur = Current();
-  if (!cur) {
-    std::string why;
-    cur = Create(AudioKind::Sdl, &why);
-    if (!cur) {
-      // A machine without sound still plays the game, silently.
-      std::fprintf(stderr, "[warning] audio: no sound device (%s); playing silently\n", why.c_str());
-      cur = std::make_unique<NullAudio>();
-    }
-  }
+  if (!cur) cur = SdlAudio::OnFirstSound();
   return *cur;
 }
+
+void AudioSystem::HoldDevice() { deviceHeld = true; }
+
+void AudioSystem::ReleaseDevice() {
+  if (!deviceHeld) return;
+  deviceHeld = false;
+  if (Current()) Current()->DeviceReleased();
+}
+
+bool AudioSystem::DeviceHeld() { return deviceHeld; }
 
 void AudioSystem::Install(std::unique_ptr<AudioSystem> system) { Current() = std::move(system); }
 bool AudioSystem::Installed() { return Current() != nullptr; }

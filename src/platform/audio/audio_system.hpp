@@ -30,11 +30,19 @@ class AudioSystem {
   // error and the result is empty, so the caller can carry on silent with Null.
   static std::unique_ptr<AudioSystem> Create(AudioKind kind, std::string* error = nullptr);
 
-  // The process-wide backend. Without Install, the first Get() opens a real device and falls back
-  // to silence (logged once to stderr) when there is none.
+  // The process-wide backend. Without Install, the first Get() makes a real one whose device
+  // opens with the first sound, and which plays on silently (said once on stderr) when the
+  // device or its library cannot start.
   static AudioSystem& Get();
   static void Install(std::unique_ptr<AudioSystem> system);
   static bool Installed();
+
+  // Start-up: while held, music asked for on a backend whose device is still closed waits (and
+  // counts as playing), so the first frame reaches the screen without waiting for the sound
+  // libraries and device; releasing starts it. Effects never wait.
+  static void HoldDevice();
+  static void ReleaseDevice();
+  static bool DeviceHeld();
 
   virtual AudioKind kind() const = 0;
 
@@ -55,6 +63,10 @@ class AudioSystem {
   virtual bool musicPlaying() const = 0;
   // Effects sounding right now.
   virtual int effectsPlaying() const = 0;
+
+ protected:
+  // The hold ended: start what waited for it.
+  virtual void DeviceReleased() {}
 };
 
 }  // namespace gf::audio

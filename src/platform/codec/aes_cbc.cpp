@@ -1,47 +1,47 @@
 #include "platform/codec/aes_cbc.hpp"
 
-#include <openssl/evp.h>
-
 #include <memory>
 
 #include "platform/codec/codec_error.hpp"
+#include "platform/codec/crypto_library.hpp"
 
 namespace gf::codec {
 
 namespace {
 
-const EVP_CIPHER* CipherFor(size_t keyLength) {
+const EVP_CIPHER* CipherFor(const CryptoLibrary& evp, size_t keyLength) {
   switch (keyLength) {
-    case 16: return EVP_aes_128_cbc();
-    case 24: return EVP_aes_192_cbc();
-    case 32: return EVP_aes_256_cbc();
+    case 16: return evp.aes_128_cbc();
+    case 24: return evp.aes_192_cbc();
+    case 32: return evp.aes_256_cbc();
     default:
       throw CodecError("AES key must be 16, 24 or 32 bytes, got " + std::to_string(keyLength));
   }
 }
 
 struct CtxFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+  void operator()(EVP_CIPHER_CTX* c) const { Crypto().CIPHER_CTX_free(c); }
 };
 
 std::string Run(bool encrypt, std::string_view key, std::string_view iv, std::string_view in) {
-  const EVP_CIPHER* cipher = CipherFor(key.size());
+  const CryptoLibrary& evp = Crypto();
+  const EVP_CIPHER* cipher = CipherFor(evp, key.size());
   if (iv.size() != kAesBlock)
     throw CodecError("AES initialisation vector must be 16 bytes, got " + std::to_string(iv.size()));
-  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(evp.CIPHER_CTX_new());
   if (!ctx) throw CodecError("cannot create a cipher context");
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
   const auto* v = reinterpret_cast<const unsigned char*>(iv.data());
-  if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, k, v, encrypt ? 1 : 0) != 1)
+  if (evp.CipherInit_ex(ctx.get(), cipher, nullptr, k, v, encrypt ? 1 : 0) != 1)
     throw CodecError("cannot start the cipher");
   // PKCS7 padding is EVP's default for block modes.
   std::string out(in.size() + kAesBlock, '\0');
   int len1 = 0;
-  if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len1,
+  if (evp.CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len1,
                        reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size())) != 1)
     throw CodecError("cipher update failed");
   int len2 = 0;
-  if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len1, &len2) != 1)
+  if (evp.CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len1, &len2) != 1)
     throw CodecError(encrypt ? "cipher final step failed" : "bad padding or wrong key");
   out.resize(static_cast<size_t>(len1 + len2));
   return out;

@@ -1,8 +1,8 @@
 #include "platform/http/curl_library.hpp"
 
-#include <dlfcn.h>
-
 #include <cstdio>
+
+#include "platform/system/shared_library.hpp"
 
 #ifndef GEMFALL_CURL_SONAME
 #define GEMFALL_CURL_SONAME "libcurl.so.4"
@@ -20,22 +20,12 @@ struct Loaded {
 Loaded Load() {
   Loaded out;
   // Never unloaded: curl's global state and the TLS library stay until exit.
-  void* handle = dlopen(GEMFALL_CURL_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* e = dlerror();
-    out.why = std::string("could not load ") + GEMFALL_CURL_SONAME + ": " + (e ? e : "unknown error");
-    return out;
-  }
-  std::string missing;
-#define GF_CURL_RESOLVE(name)                                                                    \
-  out.api.name = reinterpret_cast<decltype(out.api.name)>(dlsym(handle, "curl_" #name));         \
-  if (!out.api.name) missing += (missing.empty() ? "curl_" : ", curl_") + std::string(#name);
+  SharedLibrary lib(GEMFALL_CURL_SONAME);
+#define GF_CURL_RESOLVE(name) lib.Resolve(out.api.name, "curl_" #name);
   GF_CURL_FUNCTIONS(GF_CURL_RESOLVE)
 #undef GF_CURL_RESOLVE
-  if (!missing.empty()) {
-    out.why = std::string(GEMFALL_CURL_SONAME) + " is too old, it lacks " + missing;
-    return out;
-  }
+  out.why = lib.why();
+  if (!out.why.empty()) return out;
   if (out.api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     out.why = "curl_global_init failed";
     return out;

@@ -21,6 +21,7 @@ struct FrameStats {
   bool layerCached = false;  // the frame's unchanged lower layers came from the cached layer
   bool layerBuilt = false;   // the cached layer was (re)drawn this frame
   int damaged = 0;           // drawn only around this many changed draws (0: drawn whole)
+  bool tinted = false;       // a changing dark wash over it was drawn as the cached layer darkened
 };
 
 class Renderer {

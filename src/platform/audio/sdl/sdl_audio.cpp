@@ -1,11 +1,13 @@
 #include "platform/audio/sdl/sdl_audio.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/audio/sdl/mixer_library.hpp"
 
 namespace gf::audio {
 namespace {
@@ -14,30 +16,8 @@ int MixVolume(float gain) { return int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VO
 
 std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
-// An effect is decoded the first time it plays: most screens play few of them, and decoding
-// all of them whole at start cost start-up time and megabytes the screen never used.
-class ChunkClip : public AudioClip {
- public:
-  explicit ChunkClip(const std::string& path) : AudioClip(Stem(path), path) {}
-  ~ChunkClip() override {
-    if (chunk_) Mix_FreeChunk(chunk_);
-  }
-  // Nothing when the file no longer decodes; tried once, not on every play.
-  Mix_Chunk* chunk() const {
-    if (!tried_) {
-      tried_ = true;
-      chunk_ = Mix_LoadWAV(path().c_str());
-    }
-    return chunk_;
-  }
-
- private:
-  mutable Mix_Chunk* chunk_ = nullptr;
-  mutable bool tried_ = false;
-};
-
 // Whether the file starts like a sound SDL_mixer decodes (WAVE, AIFF, VOC, Ogg, FLAC, MP3), so
-// a missing or foreign file is refused at load, as when effects were decoded there.
+// a missing or foreign file is refused at load without decoding it.
 bool LooksLikeSound(const std::string& path, std::string* error) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
@@ -55,33 +35,96 @@ bool LooksLikeSound(const std::string& path, std::string* error) {
   return ok;
 }
 
-class MusicClip : public AudioClip {
- public:
-  MusicClip(const std::string& path, Mix_Music* m) : AudioClip(Stem(path), path), music(m) {}
-  ~MusicClip() override { Mix_FreeMusic(music); }
-  Mix_Music* music;
-};
-
 }  // namespace
 
+// A clip decoded the first time it plays: most screens play few of their sounds, and decoding
+// all of them at start cost start-up time and megabytes the screen never used. Nothing when the
+// file no longer decodes; tried once, not on every play.
+template <class Handle, auto Load, auto Free>
+class DecodedOnPlay : public AudioClip {
+ public:
+  explicit DecodedOnPlay(const std::string& path) : AudioClip(Stem(path), path) {}
+  ~DecodedOnPlay() override {
+    if (handle_) (mix_->*Free)(handle_);
+  }
+  Handle* decoded(const MixerLibrary& mix) const {
+    if (!tried_) {
+      tried_ = true;
+      mix_ = &mix;
+      handle_ = (mix.*Load)(path().c_str());
+    }
+    return handle_;
+  }
+
+ private:
+  mutable const MixerLibrary* mix_ = nullptr;
+  mutable Handle* handle_ = nullptr;
+  mutable bool tried_ = false;
+};
+
+// Effects are decoded whole; music opens its stream, which then stays open.
+using ChunkClip = DecodedOnPlay<Mix_Chunk, &MixerLibrary::LoadWAV, &MixerLibrary::FreeChunk>;
+class MusicClip : public DecodedOnPlay<Mix_Music, &MixerLibrary::LoadMUS, &MixerLibrary::FreeMusic>,
+                  public std::enable_shared_from_this<MusicClip> {
+ public:
+  using DecodedOnPlay::DecodedOnPlay;
+};
+
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
+  std::unique_ptr<SdlAudio> audio(new SdlAudio(DefaultMixerName()));
+  if (!audio->OpenDevice(error)) return nullptr;
+  return audio;
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::OnFirstSound(const std::string& mixer) {
+  return std::unique_ptr<SdlAudio>(new SdlAudio(mixer.empty() ? DefaultMixerName() : mixer));
+}
+
+bool SdlAudio::OpenDevice(std::string* error) {
+  if (state_ == State::Open) return true;
+  std::string why;
+  mix_ = Mixer(mixerName_, &why);
+  if (!mix_) {
+    if (error) *error = why;
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = SDL_GetError();
-    return nullptr;
+    return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    if (error) *error = Mix_GetError();
+  if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return false;
   }
-  Mix_AllocateChannels(kVoices);
-  return std::unique_ptr<SdlAudio>(new SdlAudio());
+  mix_->AllocateChannels(kVoices);
+  state_ = State::Open;
+  mix_->Volume(-1, MixVolume(effectsGain_));
+  mix_->VolumeMusic(MixVolume(musicGain_));
+  return true;
+}
+
+bool SdlAudio::Ready() {
+  if (state_ == State::Closed) {
+    std::string why;
+    if (OpenDevice(&why)) {
+      // Music held back need not wait for the hold's end once the device is open.
+      if (auto waiting = waitingMusic_.lock()) StartMusic(*waiting, waitingLoop_);
+    } else {
+      state_ = State::Failed;
+      // A machine without sound, or without the mixer, still plays the game, silently.
+      if (!mix_) std::fprintf(stderr, "[error] audio: %s; playing silently\n", why.c_str());
+      else std::fprintf(stderr, "[warning] audio: no sound device (%s); playing silently\n", why.c_str());
+    }
+  }
+  return state_ == State::Open;
 }
 
 SdlAudio::~SdlAudio() {
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  Mix_CloseAudio();
+  if (state_ != State::Open) return;
+  mix_->HaltChannel(-1);
+  mix_->HaltMusic();
+  mix_->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -91,37 +134,66 @@ std::shared_ptr<AudioClip> SdlAudio::LoadEffect(const std::string& path, std::st
 }
 
 std::shared_ptr<AudioClip> SdlAudio::LoadMusic(const std::string& path, std::string* error) {
-  Mix_Music* m = Mix_LoadMUS(path.c_str());
-  if (!m) {
-    if (error) *error = path + ": " + Mix_GetError();
-    return nullptr;
-  }
-  return std::make_shared<MusicClip>(path, m);
+  if (!LooksLikeSound(path, error)) return nullptr;
+  return std::make_shared<MusicClip>(path);
 }
 
+// An effect answers the player: it opens the device at once, held back or not.
 void SdlAudio::PlayEffect(const AudioClip& clip) {
   auto* c = dynamic_cast<const ChunkClip*>(&clip);
-  Mix_Chunk* chunk = c ? c->chunk() : nullptr;
+  if (!c || !Ready()) return;
+  Mix_Chunk* chunk = c->decoded(*mix_);
   if (!chunk) return;
-  if (Mix_PlayChannel(-1, chunk, 0) >= 0) return;
+  if (mix_->PlayChannel(-1, chunk, 0) >= 0) return;
   // Every voice busy: the oldest sound gives way to the new one.
-  int oldest = Mix_GroupOldest(-1);
+  int oldest = mix_->GroupOldest(-1);
   if (oldest >= 0) {
-    Mix_HaltChannel(oldest);
-    Mix_PlayChannel(oldest, chunk, 0);
+    mix_->HaltChannel(oldest);
+    mix_->PlayChannel(oldest, chunk, 0);
   }
 }
 
-void SdlAudio::SetEffectsGain(float gain) { Mix_Volume(-1, MixVolume(gain)); }
+void SdlAudio::SetEffectsGain(float gain) {
+  effectsGain_ = gain;
+  if (state_ == State::Open) mix_->Volume(-1, MixVolume(gain));
+}
 
 void SdlAudio::PlayMusic(const AudioClip& clip, bool loop) {
   auto* m = dynamic_cast<const MusicClip*>(&clip);
-  if (m) Mix_PlayMusic(m->music, loop ? -1 : 1);
+  if (!m) return;
+  if (state_ == State::Closed && DeviceHeld()) {
+    waitingMusic_ = m->weak_from_this();
+    waitingLoop_ = loop;
+    return;
+  }
+  StartMusic(*m, loop);
 }
 
-void SdlAudio::StopMusic() { Mix_HaltMusic(); }
-void SdlAudio::SetMusicGain(float gain) { Mix_VolumeMusic(MixVolume(gain)); }
-bool SdlAudio::musicPlaying() const { return Mix_PlayingMusic() != 0; }
-int SdlAudio::effectsPlaying() const { return Mix_Playing(-1); }
+void SdlAudio::StartMusic(const MusicClip& clip, bool loop) {
+  waitingMusic_.reset();
+  if (!Ready()) return;
+  if (Mix_Music* music = clip.decoded(*mix_)) mix_->PlayMusic(music, loop ? -1 : 1);
+}
+
+void SdlAudio::DeviceReleased() {
+  if (auto waiting = waitingMusic_.lock()) StartMusic(*waiting, waitingLoop_);
+}
+
+void SdlAudio::StopMusic() {
+  waitingMusic_.reset();
+  if (state_ == State::Open) mix_->HaltMusic();
+}
+
+void SdlAudio::SetMusicGain(float gain) {
+  musicGain_ = gain;
+  if (state_ == State::Open) mix_->VolumeMusic(MixVolume(gain));
+}
+
+bool SdlAudio::musicPlaying() const {
+  if (state_ == State::Open) return mix_->PlayingMusic() != 0;
+  return state_ == State::Closed && !waitingMusic_.expired();
+}
+
+int SdlAudio::effectsPlaying() const { return state_ == State::Open ? mix_->Playing(-1) : 0; }
 
 }  // namespace gf::audio

@@ -453,21 +453,80 @@ void SdlRenderer::Run(const Frame& f, size_t from, size_t to, const SDL_Rect* on
   SDL_RenderSetClipRect(r_, nullptr);
 }
 
+int SdlRenderer::DarkWash(const Command& c, const Frame& f) {
+  if (c.kind != Command::Kind::Geometry || c.tex || c.count != 6 || c.clipped) return 0;
+  const SDL_Vertex* v = &f.vertices[c.first];
+  for (uint32_t i = 1; i < c.count; ++i)
+    if (std::memcmp(&v[i].color, &v[0].color, sizeof v[0].color) != 0) return 0;
+  // Dark: a colour near black (no channel above an eighth) that lays down (colour times alpha)
+  // no more than a few steps in any channel, which is all a darkened layer leaves out.
+  constexpr int kDarkColour = 32, kDarkSteps = 12;
+  const SDL_Color col = v[0].color;
+  const int brightest = std::max({col.r, col.g, col.b});
+  if (brightest > kDarkColour || brightest * col.a > kDarkSteps * 255) return 0;
+  // Two triangles that halve the same axis-aligned box: each leaves out one corner of it, the
+  // two corners opposite; the box covers every pixel centre of the output.
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (uint32_t i = 1; i < c.count; ++i) {
+    x0 = std::min(x0, v[i].position.x);
+    x1 = std::max(x1, v[i].position.x);
+    y0 = std::min(y0, v[i].position.y);
+    y1 = std::max(y1, v[i].position.y);
+  }
+  if (x0 > 0.5f || y0 > 0.5f || x1 < float(f.width) - 0.5f || y1 < float(f.height) - 0.5f) return 0;
+  int missing[2] = {0, 0};
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int k = 0; k < 3; ++k) {
+      const SDL_FPoint p = v[t * 3 + k].position;
+      const bool left = p.x == x0, top = p.y == y0;
+      if (!(left || p.x == x1) || !(top || p.y == y1)) return 0;
+      seen |= 1 << ((left ? 0 : 1) | (top ? 0 : 2));
+    }
+    if (__builtin_popcount(unsigned(seen)) != 3) return 0;
+    missing[t] = 15 & ~seen;
+  }
+  // Corners are numbered by bits (right, bottom): opposite ones differ in both bits.
+  const auto corner = [](int bit) { return __builtin_ctz(unsigned(bit)); };
+  return (corner(missing[0]) ^ corner(missing[1])) == 3 ? col.a : 0;
+}
+
 bool SdlRenderer::BuildLayer(size_t commands) {
   const int w = rec_.width, h = rec_.height;
-  if (!(layer_ && layerW_ == w && layerH_ == h)) {
+  // Into the kept back buffer the layer is drawn in place and its pixels taken from there: a
+  // software rasteriser builds and compiles its drawing code anew for each kind of target, so
+  // drawing into a texture would compile all of it a second time.
+  const bool inPlace = sub_ != nullptr;
+  if (!(layer_ && layerW_ == w && layerH_ == h && layerInPlace_ == inPlace)) {
     if (layer_) SDL_DestroyTexture(layer_);
-    layer_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    layer_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888,
+                               inPlace ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_TARGET, w, h);
     layerW_ = w;
     layerH_ = h;
+    layerInPlace_ = inPlace;
     if (!layer_) return false;
     // Copied pixel for pixel: no blending, no filtering (the cheapest copy a rasteriser has).
     SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);
   }
-  if (SDL_SetRenderTarget(r_, layer_) != 0) return false;
-  Run(rec_, 0, commands);
-  SDL_SetRenderTarget(r_, nullptr);
+  if (inPlace) {
+    Run(rec_, 0, commands);
+    drawnInPlace_ = commands;
+    // In strips, so that neither this copy nor the renderer's own one for reading holds a
+    // whole window of pixels at once.
+    constexpr int kStripRows = 32;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(std::min(h, kStripRows)));
+    for (int y = 0; y < h; y += kStripRows) {
+      const SDL_Rect strip{0, y, w, std::min(kStripRows, h - y)};
+      if (SDL_RenderReadPixels(r_, &strip, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0 ||
+          SDL_UpdateTexture(layer_, &strip, pixels.data(), w * 4) != 0)
+        return false;
+    }
+  } else {
+    if (SDL_SetRenderTarget(r_, layer_) != 0) return false;
+    Run(rec_, 0, commands);
+    SDL_SetRenderTarget(r_, nullptr);
+  }
   layerLength_ = commands;
   layerBuiltAt_ = frame_;
   stats_.layerBuilt = true;
@@ -533,6 +592,11 @@ bool SdlRenderer::EndFrame() {
     const size_t n = std::min(rec_.commands.size(), shown_.commands.size());
     while (common < n && Same(rec_.commands[common], rec_, shown_.commands[common], shown_)) ++common;
   }
+  // What the screen shows from a darkened layer on is not what those commands draw: it is
+  // drawn again, whole, even by a frame that repeats them, so a wash at rest shows exactly.
+  const bool afterTint = tintedAt_ >= 0;
+  if (afterTint) common = std::min(common, size_t(tintedAt_));
+  tintedAt_ = -1;
   if (frame_ % 60 == 0) Evict();
   if (sameOutput && common == rec_.commands.size() && common == shown_.commands.size() &&
       !(overlayChanged && overlayChanged())) {
@@ -555,15 +619,19 @@ bool SdlRenderer::EndFrame() {
   lastCommon_ = common;
   // A layer is made, or remade longer when more of the frame has held still since.
   const bool worth = layerLength_ == 0 ? stable >= kMinLayer : stable >= layerLength_ + 2 * kMinLayer;
+  drawnInPlace_ = 0;
   if (worth && opaqueStart && sameOutput && frame_ - layerBuiltAt_ >= layerPatience_ &&
-      SDL_RenderTargetSupported(r_)) {
+      (sub_ || SDL_RenderTargetSupported(r_))) {
     if (!BuildLayer(stable)) layerLength_ = 0;
   }
   // Little changed, command for command: redraw only the box around the changes (where they
   // were and where they are), from the bottom up.
   SDL_Rect damage{};
   int changed = 0;
-  bool small = exactClip_ && sameOutput && rec_.commands.size() == shown_.commands.size();
+  // A layer drawn in place this frame left the back buffer holding just the layer: the rest
+  // is drawn over it whole.
+  bool small = exactClip_ && sameOutput && !afterTint && drawnInPlace_ == 0 &&
+               rec_.commands.size() == shown_.commands.size();
   for (size_t i = common; small && i < rec_.commands.size(); ++i) {
     const Command &now = rec_.commands[i], &was = shown_.commands[i];
     if (Same(now, rec_, was, shown_)) continue;
@@ -597,12 +665,31 @@ bool SdlRenderer::EndFrame() {
   backValid_ = inPlace;
   const bool keep = small && !inPlace && ToScreenTexture();
   screenValid_ = false;
-  if (layerLength_ > 0) {
+  if (drawnInPlace_ > 0) {
+    Run(rec_, drawnInPlace_, rec_.commands.size());
+  } else if (layerLength_ > 0) {
+    // A dark wash over the whole output right above the layer that changes from the frame on
+    // screen (a veil fading in or out) costs a window of blended pixels a frame: the layer is
+    // copied darkened by the wash's alpha instead, which leaves out only the wash's own faint
+    // colour. It is a passing picture: once the wash holds still it is drawn exactly.
+    size_t next = layerLength_;
+    int washAlpha = next < rec_.commands.size() ? DarkWash(rec_.commands[next], rec_) : 0;
+    if (washAlpha > 0 && next < shown_.commands.size() && sameOutput &&
+        Same(rec_.commands[next], rec_, shown_.commands[next], shown_))
+      washAlpha = 0;
+    const Uint8 lit = Uint8(255 - washAlpha);
+    SDL_SetTextureColorMod(layer_, lit, lit, lit);
     SDL_RenderCopy(r_, layer_, nullptr, nullptr);
+    SDL_SetTextureColorMod(layer_, 255, 255, 255);
     ++stats_.draws;
     stats_.pixels += double(rec_.width) * rec_.height;
     stats_.layerCached = true;
-    Run(rec_, layerLength_, rec_.commands.size());
+    if (washAlpha > 0) {
+      stats_.tinted = true;
+      tintedAt_ = int64_t(next);
+      ++next;
+    }
+    Run(rec_, next, rec_.commands.size());
   } else {
     Run(rec_, 0, rec_.commands.size());
   }

@@ -146,6 +146,8 @@ class SdlRenderer : public Renderer {
   bool DrawDamage(int changed, const SDL_Rect& damage);
   bool ToScreenTexture();
   bool BuildLayer(size_t commands);
+  // The alpha byte of a dark, even wash over the whole output, else 0 (see EndFrame).
+  static int DarkWash(const Command& c, const Frame& f);
   SDL_Surface* RedrawShown();
 
   SvgInfo& Probe(const std::string& basePath);
@@ -176,10 +178,15 @@ class SdlRenderer : public Renderer {
   // The lower part of the picture that stayed the same frame after frame, drawn once.
   SDL_Texture* layer_ = nullptr;
   int layerW_ = 0, layerH_ = 0;
+  bool layerInPlace_ = false;  // a picture taken from the kept back buffer, not a drawing target
+  size_t drawnInPlace_ = 0;    // commands of this frame a layer built in place drew already
   size_t layerLength_ = 0;   // commands it holds; 0 = none
   size_t lastCommon_ = 0;    // commands the last frame shared with the one before
   int64_t layerBuiltAt_ = 0;
   int layerPatience_ = 2;    // frames a prefix must hold before it is cached; grows on churn
+  // The frame on screen drew the changing wash at this command as the cached layer darkened
+  // (not quite its picture), so no frame is taken as equal to it from there on; -1: none.
+  int64_t tintedAt_ = -1;
   // On a renderer that scissors exactly (not the software one, whose clipped stretches sample
   // differently), a frame where little changed is drawn into a kept copy of the screen only
   // where it changed, and the copy shown whole.

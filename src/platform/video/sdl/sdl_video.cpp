@@ -1,6 +1,7 @@
 #include "platform/video/sdl/sdl_video.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace gf::video {
 namespace {
@@ -31,6 +32,16 @@ VideoEvent Simple(VideoEvent::Type t) {
 }
 
 void ScaleQualityHint() { SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear"); }
+
+// Mesa's software rasteriser (llvmpipe) starts a drawing thread per processor and wakes all of
+// them for every draw it hands over; for a phone-sized window whose frames mostly redraw a few
+// small boxes, the waking and waiting costs more processor time than the drawing. A few threads
+// draw a whole window well within a frame. A value the player set is kept; other drivers never
+// read it.
+void FewSoftwareRasteriserThreads() {
+  constexpr const char* kThreads = "4";
+  ::setenv("LP_NUM_THREADS", kThreads, 0);
+}
 
 // Room left for the window manager's title bar when a window is fitted to the desktop.
 constexpr int kTitleBar = 40;
@@ -65,6 +76,7 @@ std::unique_ptr<WindowVideo> WindowVideo::Create(const VideoOptions& o, std::str
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   ScaleQualityHint();
+  FewSoftwareRasteriserThreads();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = SDL_GetError();
     return nullptr;
