@@ -353,6 +353,11 @@ class QuickRecord {
 namespace {
 std::optional<std::vector<Player>> ParseText(const std::string& xml) {
   if (auto quick = QuickRecord(xml).Read()) return quick;
+  return PlayerDataSerializer::ParseDocument(xml);
+}
+}  // namespace
+
+std::optional<std::vector<Player>> PlayerDataSerializer::ParseDocument(const std::string& xml) {
   pugi::xml_document doc;
   if (!doc.load_string(xml.c_str())) return std::nullopt;
   auto root = doc.document_element();
@@ -369,7 +374,6 @@ std::optional<std::vector<Player>> ParseText(const std::string& xml) {
   }
   return out;
 }
-}  // namespace
 
 std::vector<Player> PlayerDataSerializer::LoadPref() const {
   auto parsed = Parse(gf::PlayerPrefs::GetString(key, ""));

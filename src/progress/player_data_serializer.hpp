@@ -24,6 +24,9 @@ class PlayerDataSerializer {
   // Text form of a record and back. Parse returns nothing when the text is not a record.
   static std::string ToXml(const std::vector<Player>& maps, const std::string& key = StoredKeys::Progress.name);
   static std::optional<std::vector<Player>> Parse(const std::string& xml);
+  // The same through the XML document reader alone, unremembered: what the quick reading of the
+  // game's own layout must always agree with.
+  static std::optional<std::vector<Player>> ParseDocument(const std::string& xml);
 
   // Makes sure "DATA" holds a full record: copies the shipped seed on the first launch, and
   // rebuilds a missing, unreadable or damaged record (entries out of order or beyond the last
