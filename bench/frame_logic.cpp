@@ -1,5 +1,5 @@
 // The game logic of every frame of a player's round through the game, headless (no drawing):
-// the loading and home scenes, the Arcade map, an Arcade level played to its win panel (scene
+// the loading and home scenes (a second and a half at home), the Arcade map, an Arcade level played to its win panel (scene
 // load, board build, opening, fill, cascades, the win panel with its store write), Next into the
 // following level left alone until its time runs out (the lose panel), back to the map, home, and
 // a Classic game played until its clock runs out, back home. Each frame is put in one kind (what
@@ -55,8 +55,10 @@ namespace {
 enum Kind {
   kPlayLoad,     // ends by building an Arcade level's play scene
   kClassicLoad,  // ends by building a Classic play scene
+  kMapFirstLoad, // ends by building the map for the first time (from home: the record is read)
   kMapLoad,      // ends by building the map (back from a level)
   kOtherLoad,    // ends by building another scene (home, world choice)
+  kMapStart,     // the map's first frames: its level buttons made and started
   kSceneStart,   // the first frame of a scene: every new part starts
   kBoardFill,    // the board gets its jewels
   kWinOpen,      // the win panel opens (grading, gems, the record written)
@@ -66,9 +68,12 @@ enum Kind {
   kMenu,         // the rest of the menu scenes
   kKinds
 };
-constexpr const char* kKindNames[kKinds] = {"play_load", "classic_load", "map_load", "other_load", "scene_start",
-                                            "board_fill", "win_open",     "lose_open", "panel",      "play",
+constexpr const char* kKindNames[kKinds] = {"play_load", "classic_load", "map_first_load", "map_load",
+                                            "other_load", "map_start",    "scene_start",    "board_fill",
+                                            "win_open",   "lose_open",    "panel",          "play",
                                             "menu"};
+// How many frames after the map is built count as its first frames.
+constexpr int kMapStartFrames = 12;
 
 struct KindResult {
   double worstCpu = 0;  // us, frames nobody preempted, the draw step left out
@@ -200,10 +205,14 @@ class Round {
     const std::string& scene = world.activeScene();
     const bool win = ActiveObject("WinUI") != nullptr, lose = ActiveObject("LoseUI") != nullptr;
     sceneStart_ = loads != loads0;
+    const bool mapLoad = loads != loads0 && scene == GlobalConsts::SCENE_MAP_SELECT;
+    const int sinceMap = mapFrames_;
+    mapFrames_ = mapLoad ? 0 : mapFrames_ + 1;
     Kind k;
     if (loads != loads0 && scene == GlobalConsts::SCENE_PLAY) k = MapLoader::Mode == 1 ? kPlayLoad : kClassicLoad;
-    else if (loads != loads0 && scene == GlobalConsts::SCENE_MAP_SELECT) k = kMapLoad;
+    else if (mapLoad) k = mapsBuilt_++ == 0 ? kMapFirstLoad : kMapLoad;
     else if (loads != loads0) k = kOtherLoad;
+    else if (scene == GlobalConsts::SCENE_MAP_SELECT && sinceMap < kMapStartFrames) k = kMapStart;
     else if (start) k = kSceneStart;
     else if (fill0 && !JewelSpawn::isRespawn) k = kBoardFill;
     else if (!win0 && win) k = kWinOpen;
@@ -231,6 +240,8 @@ class Round {
   Result& out_;
   bool trace_;
   bool sceneStart_ = false;
+  int mapsBuilt_ = 0;
+  int mapFrames_ = 1 << 20;  // frames since the map was last built
   FrameProfile counter_;
   std::function<void()> draw_;
   double drawCpu_ = 0;
@@ -268,6 +279,7 @@ Result Measure(int level, unsigned seed) {
     // The map, then the level as its button starts it: the loading picture over the map while
     // the play scene is built.
     WorldData::world = std::clamp(WorldOfLevel(level), 0, 2);
+    round.RunFrames(90);  // the player looks at home a moment before choosing the map
     world.LoadScene(GlobalConsts::SCENE_MAP_SELECT);
     round.RunFrames(30);
     if (static_cast<int>(DataLoader::DataPlayer.size()) < level) return fail("no such level");

@@ -10,6 +10,7 @@
 #include "board/jewel.hpp"
 #include "board/map_loader.hpp"
 #include "board/process_abc.hpp"
+#include "level/menu.hpp"
 
 void JewelSpawn::Awake() {
   Instance = this;
@@ -25,19 +26,32 @@ void JewelSpawn::OnDestroy() {
 
 void JewelSpawn::Update() {
   if (!isRespawn) {
-    // The opening: the board slides in and no jewel is on it yet.
-    if (!aheadDone_ && CellScript::Instance)
-      for (int i = 0; i < kAheadPerFrame && ahead_.size() < size_t(FillCount(CellScript::map)); ++i) MakeAhead();
+    // A few hidden jewels a frame: during the opening the first fill's and, after them, a stock
+    // for a rebuild (the Swap booster can be pressed as soon as the board is filled), which
+    // would otherwise make a whole board's jewels in one frame; later, the stock made up again.
+    if (Menu::IsWin || Menu::IsLose) {
+      // No rebuild can come: the stock goes a few a frame while the result panel stands, not
+      // all at once with the scene.
+      for (int i = 0; i < kAheadPerFrame * 2 && aheadUsed_ < ahead_.size(); ++i)
+        gf::GameObject::Destroy(ahead_[aheadUsed_++].get());
+      return;
+    }
+    if (CellScript::Instance) {
+      const int stock = CellCount(CellScript::map);
+      const size_t want = size_t(aheadDone_ ? stock : FillCount(CellScript::map) + stock);
+      for (int i = 0; i < kAheadPerFrame && ahead_.size() - aheadUsed_ < want; ++i) MakeAhead();
+    }
     return;
   }
   isRespawn = false;
   Respawn();
 }
 
-bool JewelSpawn::IsAhead(const gf::GameObject* o) const {
-  for (size_t i = aheadUsed_; i < ahead_.size(); ++i)
-    if (ahead_[i].get() == o) return true;
-  return false;
+int JewelSpawn::CellCount(const BoardGrid& map) {
+  int n = 0;
+  for (const auto& col : map)
+    for (int code : col) n += code >= 1;
+  return n;
 }
 
 int JewelSpawn::FillCount(const BoardGrid& map) {
@@ -81,7 +95,9 @@ int JewelSpawn::RandomJewel() { return gf::Random::Range(0, MapLoader::Mode == 0
 
 Jewel* JewelSpawn::CreateJewel(int x, int y, int k, float startY) {
   gf::GameObject* o = nullptr;
-  while (!o && aheadUsed_ < ahead_.size()) o = ahead_[aheadUsed_++].get();
+  // Only a whole board's fill takes jewels made ahead: a refill's jewels are made there and
+  // then, as they always were, so the stock waits for the next rebuild.
+  while (!o && filling_ && aheadUsed_ < ahead_.size()) o = ahead_[aheadUsed_++].get();
   Jewel* j = nullptr;
   if (o) {
     o->GetChild(0)->GetComponent<BoardPicture>()->picture = k >= 0 && k < int(JewelSprites.size()) ? JewelSprites[k] : "";
@@ -188,6 +204,7 @@ void JewelSpawn::StartGameSpawn(const BoardGrid& map) {
   if (Jewel* s = MapLoader::starwin.get(); s && s->type == 99) starPos = s->PosMap;
   const BoardGrid kinds = RollFill(map, starPos);
   aheadDone_ = true;
+  filling_ = true;
   for (int x = 0; x < board::kCols; ++x)
     for (int y = board::kRows - 1; y >= 0; --y) {
       if (kinds[x][y] < 0) continue;
@@ -201,18 +218,22 @@ void JewelSpawn::StartGameSpawn(const BoardGrid& map) {
         MapLoader::starwin = j;
       }
     }
+  filling_ = false;
 }
 
 void JewelSpawn::Respawn() {
   for (auto& col : JewelList)
     for (auto& w : col) w = nullptr;
   // Objects go at the end of the frame, so the star jewel can still tell where it stood.
+  std::vector<const gf::GameObject*> ahead;
+  for (size_t i = aheadUsed_; i < ahead_.size(); ++i) ahead.push_back(ahead_[i].get());
+  std::sort(ahead.begin(), ahead.end());
   for (gf::GameObject* c : gameObject()->children())
-    if (c->GetComponent<Jewel>() && !IsAhead(c)) gf::GameObject::Destroy(c);
+    if (c->GetComponent<Jewel>() && !std::binary_search(ahead.begin(), ahead.end(), c)) gf::GameObject::Destroy(c);
   StartGameSpawn(CellScript::map);
-  // Ones made ahead and not needed (none unless the map changed) go too.
-  for (size_t i = aheadUsed_; i < ahead_.size(); ++i) gf::GameObject::Destroy(ahead_[i].get());
-  ahead_.clear();
+  // Ones made ahead and not needed stay hidden for the next rebuild.
+  ahead_.erase(ahead_.begin(), ahead_.begin() + long(aheadUsed_));
+  std::erase_if(ahead_, [](const gf::Weak<gf::GameObject>& o) { return !o; });
   aheadUsed_ = 0;
 }
 

@@ -61,18 +61,22 @@ class JewelSpawn : public gf::Component {
   void OnDestroy() override;
   void Update() override;
 
-  // Jewels of the first fill made ahead, a few a frame while the board slides in, and shown by
-  // the fill: the fill's frame then only rolls kinds and shows them.
+  // Jewels of a whole board's fill made ahead, a few a frame, and shown by the fill: the first
+  // fill's while the board slides in, then a stock for a rebuild (no swap left, or the Swap
+  // booster) as the level goes on. The fill's frame then only rolls kinds and shows them.
   static constexpr int kAheadPerFrame = 2;
   // How many jewels a first fill of this map makes (the cells above any lock).
   static int FillCount(const BoardGrid& map);
-  size_t aheadCount() const { return ahead_.size(); }
+  // How many jewels a rebuild of this map can make at most (every cell that takes one).
+  static int CellCount(const BoardGrid& map);
+  // Made ahead and not shown yet.
+  size_t aheadCount() const { return ahead_.size() - aheadUsed_; }
 
  private:
   // An inactive jewel with every part a new one has; CreateJewel takes these first.
   void MakeAhead();
-  bool IsAhead(const gf::GameObject* o) const;  // made ahead and not shown yet
   std::vector<gf::Weak<gf::GameObject>> ahead_;
   size_t aheadUsed_ = 0;
-  bool aheadDone_ = false;  // the first fill has been made: no more jewels ahead
+  bool aheadDone_ = false;  // the first fill has been made: the stock is for rebuilds now
+  bool filling_ = false;    // a whole board's fill is making its jewels
 };

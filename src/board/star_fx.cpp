@@ -6,9 +6,26 @@
 void vfxController::ShowStarOfThisLevel(int x) {
   stars = x;
   for (gf::GameObject* o : gf::GameObject::FindGameObjectsWithTag("Effects")) gf::GameObject::Destroy(o);
-  if (!starShow) return;
-  gf::GameObject* show = starShow->Instantiate();
+  gf::GameObject* show = ahead.get();
+  ahead = nullptr;
+  if (show) {
+    // Out of its hidden holder it wakes up where a new one would have been made.
+    gf::GameObject* holder = show->parent();
+    show->SetParent(nullptr);
+    gf::GameObject::Destroy(holder);
+  } else if (starShow) {
+    show = starShow->Instantiate();
+  } else {
+    return;
+  }
   if (auto* c = show->GetComponent<starFxController>()) c->ea = x;
+}
+
+void vfxController::MakeAhead() {
+  if (!starShow || ahead) return;
+  gf::GameObject* holder = gf::GameObject::Create("StarShowAhead");
+  holder->SetActive(false);
+  ahead = starShow->Instantiate(holder);
 }
 
 void starFxController::Awake() { current = this; }

@@ -7,13 +7,18 @@ class vfxController {
  public:
   static inline int stars = 0;             // the count of the last show
   static inline gf::PrefabRef starShow;    // the star-show template (a scene value)
+  static inline gf::Weak<gf::GameObject> ahead;  // the next show, made ahead and hidden
   // Back to the values a fresh process starts with (tests run many games in one process).
   static void ResetStatics() {
     stars = 0;
     starShow = {};
+    ahead = nullptr;
   }
-  // Clears what is tagged "Effects" and starts a show of x stars.
+  // Clears what is tagged "Effects" and starts a show of x stars: the one made ahead if there
+  // is one, else a new one.
   static void ShowStarOfThisLevel(int x);
+  // Makes the next show ahead, hidden and asleep, so that the win's frame only shows it.
+  static void MakeAhead();
 };
 
 class starFxController : public gf::Component {

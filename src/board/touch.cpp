@@ -13,6 +13,7 @@
 #include "board/jewel_spawn.hpp"
 #include "board/map_loader.hpp"
 #include "engine/ui_state.hpp"
+#include "level/late_parts.hpp"
 #include "level/menu.hpp"
 #include "progress/data_manager.hpp"
 #include "util/stored_keys.hpp"
@@ -20,6 +21,7 @@
 namespace {
 void Show(gf::GameObject* o) {
   if (!o) return;
+  LateParts::Ensure(o);  // a panel shown before the quiet frames got to it
   o->SetActive(true);
   gf::UiState::OpenPanel(o);
 }

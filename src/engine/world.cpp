@@ -1,6 +1,7 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
@@ -49,6 +50,7 @@ GameObject* World::NewObject() {
 
 void World::RegisterComponent(Component* c) {
   c->order_ = nextOrder_++;
+  ++partsThisFrame_;
   if (c->go_->activeInHierarchy_) {
     updating_.push_back(c);  // the newest: last
     c->updateListed_ = true;
@@ -131,6 +133,7 @@ void World::RunStarts() {
       continue;
     }
     c->started_ = true;
+    ++partsThisFrame_;
     c->Start();
   }
   pending.clear();
@@ -241,7 +244,7 @@ void World::DestroyNow(GameObject* obj) {
   objectsDirty_ = true;
 }
 
-void World::CompactObjects() {
+void World::CompactObjects(bool bury) {
   if (!objectsDirty_) return;
   objectsDirty_ = false;
   // Pointer lists first: they must not be read after their objects are freed.
@@ -254,14 +257,39 @@ void World::CompactObjects() {
     if (std::any_of(o->components_.begin(), o->components_.end(), [](auto& c) { return c->destroyed_; }))
       std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
   }
+  // Out of every list now. What a scene load left goes over the next frames; the few objects a
+  // frame destroys otherwise go at once.
   std::vector<std::unique_ptr<GameObject>> dead;
   for (auto& o : objects_)
-    if (!o->life_->alive) dead.push_back(std::move(o));
+    if (!o->life_->alive) (bury ? buried_ : dead).push_back(std::move(o));
   std::erase_if(objects_, [](auto& o) { return !o; });
   dead.clear();
 }
 
+void World::FreeBuried(size_t budget) {
+  size_t spent = 0;
+  while (buriedFreed_ < buried_.size() && spent < budget) {
+    std::unique_ptr<GameObject>& o = buried_[buriedFreed_++];
+    spent += 1 + o->components_.size();
+    o.reset();
+  }
+  if (buriedFreed_ == buried_.size()) {
+    buried_.clear();
+    buriedFreed_ = 0;
+  }
+}
+
 void World::FinishFrame() {
+  // Only what went in earlier frames: this frame's destroys are freed from the next one on.
+  if (buriedCount() > 0) {
+    if (partsThisFrame_ < kBusyParts || freesPutOff_ >= kMostFramesPutOff) {
+      FreeBuried(kFreesPerFrame);
+      freesPutOff_ = 0;
+    } else {
+      ++freesPutOff_;
+    }
+  }
+  partsThisFrame_ = 0;  // what comes after counts to the next frame
   ObjectPool::Get().Tick();
   // Delayed destroys that are due.
   for (auto& d : delayed_)
@@ -305,7 +333,7 @@ void World::DoLoad(const std::string& name) {
   }
   delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](auto& d) { return !d.life->alive; }),
                  delayed_.end());
-  CompactObjects();
+  CompactObjects(true);
   activeScene_ = name;
   Log::Debug("scene loaded: " + name);
   scenes_[name]();
@@ -330,6 +358,8 @@ void World::Clear() {
   }
   objectsDirty_ = true;
   CompactObjects();
+  FreeBuried(SIZE_MAX);
+  freesPutOff_ = 0;
   delayed_.clear();
   ObjectPool::Get().Clear();
   componentDestroys_.clear();

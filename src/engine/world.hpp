@@ -19,7 +19,8 @@ class World {
   // Adds a builder that runs after the scene's own one (another subsystem's part of the scene).
   void ExtendScene(const std::string& name, SceneBuilder builder);
   bool HasScene(const std::string& name) const;
-  // Loads at the end of the current frame: objects not kept are destroyed, then the builder runs.
+  // Loads at the end of the current frame: objects not kept are destroyed (their OnDisable and
+  // OnDestroy run there and then, and nothing of them is reachable after), then the builder runs.
   void LoadScene(const std::string& name);
   // Loads now (start-up and tests, outside a frame).
   void LoadSceneNow(const std::string& name);
@@ -39,6 +40,16 @@ class World {
 
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
+  // Objects a scene load destroyed whose memory is still to be given back: they are freed a
+  // slice a frame from the frame after they went (freeing a whole scene at once would cost its
+  // load step several frames' time); Clear frees them all at once.
+  size_t buriedCount() const { return buried_.size() - buriedFreed_; }
+  // Objects and components freed at most per frame.
+  static constexpr size_t kFreesPerFrame = 48;
+  // A frame that adds or starts this many components (a scene's first frames) has work enough:
+  // it frees nothing, though the memory waits no more than kMostFramesPutOff such frames in a row.
+  static constexpr size_t kBusyParts = 32;
+  static constexpr int kMostFramesPutOff = 8;
 
   // Engine internals used by GameObject and Component.
   GameObject* NewObject();
@@ -63,10 +74,16 @@ class World {
   void FinishFrame();
   void DestroyNow(GameObject* obj);
   void DestroyComponentNow(Component* c);
-  void CompactObjects();
+  void CompactObjects(bool bury = false);
+  void FreeBuried(size_t budget);
   void DoLoad(const std::string& name);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Destroyed objects, oldest first; those before buriedFreed_ are already freed (null).
+  std::vector<std::unique_ptr<GameObject>> buried_;
+  size_t buriedFreed_ = 0;
+  size_t partsThisFrame_ = 0;
+  int freesPutOff_ = 0;
   // Both in creation order, the order Update and resumes run in. The first holds the components
   // on active objects (and, until the next update pass, some that were switched off or turned
   // out to have the base Update); the second every component with timed steps (and, until the

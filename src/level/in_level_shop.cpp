@@ -5,6 +5,7 @@
 #include "engine/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "frontend/all_services_controls.hpp"
+#include "level/late_parts.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "platform/services/mobile_services.hpp"
@@ -45,6 +46,7 @@ bool Menu::shopOpen() const { return _shopAnimator && _shopAnimator->activeSelf(
 
 void Menu::ClickedShop() {
   Click();
+  LateParts::Ensure(_shopAnimator);  // opened before the quiet frames got to it
   if (AdsBtn) AdsBtn->interactable = RewardedAdReady();
   buyIAP = 1;
   _coinShop = FormatN0(Balance());

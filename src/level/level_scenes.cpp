@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "board/map_loader.hpp"
+#include "board/star_fx.hpp"
 #include "engine/animator.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
@@ -19,6 +21,7 @@
 #include "level/freeze_particles.hpp"
 #include "level/goal_card.hpp"
 #include "level/how_to_play.hpp"
+#include "level/late_parts.hpp"
 #include "level/waiting_cells.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
@@ -114,13 +117,35 @@ gf::GameObject* Art(gf::GameObject* parent, const char* name, gf::Vec3 pos, cons
 constexpr float kArtUnit = 0.0115f;
 gf::Vec3 OnCard(float artX, float artY, float z = -0.2f) { return {(artX - 300) * kArtUnit, (360 - artY) * kArtUnit, z}; }
 
-// A result panel: dimmed backdrop and the card with its title and round buttons. Built hidden,
-// so its opening runs when it is shown, never at scene load; it opens with a scale and a fade.
-gf::GameObject* Panel(const char* name, const char* art, const char* title,
-                      std::vector<std::pair<const char*, const char*>> buttons, bool realTime) {
+// A result panel's root: hidden, opening with a scale and a fade when it is shown, never at
+// scene load. Its inside (PanelCard and what goes on the card) is built later, by LateParts.
+gf::GameObject* PanelRoot(const char* name, bool realTime, LateParts*& late) {
   auto* o = gf::GameObject::Create(name);
   o->SetActive(false);
   o->localPosition = {0, 0, -5};
+  late = LateParts::Add(o);
+  auto* anim = o->AddComponent<gf::Animator>();
+  anim->useRealTime = realTime;  // the pause panel opens while the game clock stands still
+  // Every panel plays the same two clips: made once, shared.
+  static const auto closed = std::make_shared<const gf::AnimationClip>(
+      gf::AnimationClip("Closed").Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
+          .Opacity(0, 0, gf::Ease::Linear, "Backdrop"));
+  static const auto open = std::make_shared<const gf::AnimationClip>(
+      gf::AnimationClip("Open")
+          .Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
+          .Scale(0.4f, {1, 1, 1}, gf::Ease::OutBack, "Card")
+          .Opacity(0, 0, gf::Ease::Linear, "Backdrop")
+          .Opacity(0.3f, 1, gf::Ease::Linear, "Backdrop"));
+  anim->AddState(closed);
+  anim->AddState(open);
+  anim->AddTrigger("On", "Open");
+  anim->AddTrigger("Off", "Closed");
+  return o;
+}
+
+// A result panel's dimmed backdrop and its card with the title and round buttons; the card.
+gf::GameObject* PanelCard(gf::GameObject* o, const char* art, const char* title,
+                          std::vector<std::pair<const char*, const char*>> buttons) {
   Box(o, "Backdrop", {0, 0, 0}, {60, 60}, {0.03f, 0.02f, 0.08f, 0.62f}, kPanelOrder);
   auto* card = Art(o, "Card", {0, 0, -0.1f}, art, {600 * kArtUnit, 720 * kArtUnit}, kPanelOrder + 1);
   PanelCaption(card, "Title", OnCard(300, 40), title, 0.42f, kInk, gf::FontFace::Title);
@@ -135,18 +160,7 @@ gf::GameObject* Panel(const char* name, const char* art, const char* title,
     for (auto& ch : label) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     PanelCaption(b, "Label", {0, -0.9f, -0.1f}, label, 0.26f, kSoftText);
   }
-  auto* anim = o->AddComponent<gf::Animator>();
-  anim->useRealTime = realTime;  // the pause panel opens while the game clock stands still
-  anim->AddState(gf::AnimationClip("Closed").Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
-                     .Opacity(0, 0, gf::Ease::Linear, "Backdrop"));
-  anim->AddState(gf::AnimationClip("Open")
-                     .Scale(0, {0.4f, 0.4f, 1}, gf::Ease::Linear, "Card")
-                     .Scale(0.4f, {1, 1, 1}, gf::Ease::OutBack, "Card")
-                     .Opacity(0, 0, gf::Ease::Linear, "Backdrop")
-                     .Opacity(0.3f, 1, gf::Ease::Linear, "Backdrop"));
-  anim->AddTrigger("On", "Open");
-  anim->AddTrigger("Off", "Closed");
-  return o;
+  return card;
 }
 
 // A label with a value under it, on a card.
@@ -380,54 +394,12 @@ gf::ui::Button* ShopButton(gf::GameObject* parent, const char* name, const char*
   return b;
 }
 
-void BuildInLevelShop(Menu* menu) {
+// The shop's root, hidden, now; its dimmed backdrop and card later, by LateParts.
+LateParts* BuildInLevelShop(Menu* menu) {
   auto* shop = gf::GameObject::Create("InLevelShop");
   shop->AddComponent<gf::ui::Widget>()->Place(gf::ui::Anchor::Stretch, {0, 0}, {0, 0});
-  auto* dim = gf::GameObject::Create("Backdrop", shop)->AddComponent<gf::ui::Image>();
-  dim->Place(gf::ui::Anchor::Stretch, {0, 0}, {0, 0});
-  dim->color = {0.03f, 0.02f, 0.08f, 0.7f};  // takes every press, so nothing under the shop is hit
-  auto* cardObj = gf::GameObject::Create("Card", shop);
-  auto* card = cardObj->AddComponent<gf::ui::Image>("art/panels/shop");
-  card->Place(gf::ui::Anchor::Center, {0, 0}, {960, 1152});
-  const float u = 960.f / 600.f;  // canvas units per unit of the panel art
-  auto at = [u](float artX, float artY) { return gf::Vec2{(artX - 300) * u, (360 - artY) * u}; };
-  ShopText(cardObj, "Title", at(300, 46), {600, 90}, "GEM SHOP", 62, kInk);
-  auto* gem = gf::GameObject::Create("GemIcon", cardObj)->AddComponent<gf::ui::Image>("art/icons/gem");
-  gem->Place(gf::ui::Anchor::Center, at(225, 122), {70, 70});
-  gem->raycastTarget = false;
-  auto* coins = ShopText(cardObj, "CoinShop", at(330, 122), {250, 80}, "", 56, kGoldText);
-  // The packages, three to a row and the largest alone in the middle of the last row.
-  using Buy = void (Menu::*)();
-  const Buy buys[7] = {&Menu::IAP_Buy1_99Coins,   &Menu::IAP_Buy2_219Coins,   &Menu::IAP_Buy3_699Coins,
-                       &Menu::IAP_Buy4_1499Coins, &Menu::IAP_Buy5_4999Coins,  &Menu::IAP_Buy5_20000Coins,
-                       &Menu::IAP_Buy5_50000Coins};
-  const char* actions[7] = {"IAP_Buy1_99Coins",   "IAP_Buy2_219Coins",   "IAP_Buy3_699Coins", "IAP_Buy4_1499Coins",
-                            "IAP_Buy5_4999Coins", "IAP_Buy5_20000Coins", "IAP_Buy5_50000Coins"};
-  for (int i = 0; i < 7; ++i) {
-    const float col = i < 6 ? static_cast<float>(i % 3) : 1.f;
-    const float rowY = 222 + 128 * static_cast<float>(i / 3);
-    const gf::Vec2 p = at(130 + 170 * col, rowY);
-    auto* b = ShopButton(cardObj, ("Package" + std::to_string(i + 1)).c_str(), "", p, {250, 190}, actions[i],
-                         [menu, f = buys[i]] { (menu->*f)(); });
-    b->color = gf::Color::Rgba8(58, 40, 120, 230);
-    auto* icon = gf::GameObject::Create("Icon", b->gameObject())->AddComponent<gf::ui::Image>("art/icons/gem_pack_" + std::to_string(i));
-    icon->Place(gf::ui::Anchor::Center, {0, 28}, {104, 104});
-    icon->raycastTarget = false;
-    ShopText(b->gameObject(), "Gems", {0, -38}, {240, 46}, kPackageGems[i], 40, kGoldText)->raycastTarget = false;
-    auto* price = ShopText(b->gameObject(), "Price", {0, -74}, {240, 40}, kPackagePrices[i], 34, gf::Color::White(),
-                           gf::FontFace::Text);
-    price->raycastTarget = false;
-    menu->prices.push_back(price);
-  }
-  auto* ads = ShopButton(cardObj, "VideoAds", "art/buttons/video_ad", at(190, 610), {160, 160}, "ClickedVideoAds",
-                         [menu] { menu->ClickedVideoAds(); });
-  ShopText(ads->gameObject(), "Reward", {0, -100}, {300, 50}, "+10 FREE", 36, kGoldText)->raycastTarget = false;
-  menu->AdsBtn = ads;
-  ShopButton(cardObj, "Close", "art/buttons/close", at(410, 610), {160, 160}, "ClickedCloseShop",
-             [menu] { menu->ClickedCloseShop(); });
   auto* binder = shop->AddComponent<ShopBinder>();
   binder->menu = menu;
-  binder->coins = coins;
 
   auto* anim = shop->AddComponent<gf::Animator>();
   anim->useRealTime = true;  // opened over the pause panel too, where the game clock stands still
@@ -450,6 +422,53 @@ void BuildInLevelShop(Menu* menu) {
   };
   shop->SetActive(false);
   menu->_shopAnimator = shop;
+
+  auto* late = LateParts::Add(shop);
+  late->SetBuild([shop, menu, binder] {
+    auto* dim = gf::GameObject::Create("Backdrop", shop)->AddComponent<gf::ui::Image>();
+    dim->Place(gf::ui::Anchor::Stretch, {0, 0}, {0, 0});
+    dim->color = {0.03f, 0.02f, 0.08f, 0.7f};  // takes every press, so nothing under the shop is hit
+    auto* cardObj = gf::GameObject::Create("Card", shop);
+    auto* card = cardObj->AddComponent<gf::ui::Image>("art/panels/shop");
+    card->Place(gf::ui::Anchor::Center, {0, 0}, {960, 1152});
+    const float u = 960.f / 600.f;  // canvas units per unit of the panel art
+    auto at = [u](float artX, float artY) { return gf::Vec2{(artX - 300) * u, (360 - artY) * u}; };
+    ShopText(cardObj, "Title", at(300, 46), {600, 90}, "GEM SHOP", 62, kInk);
+    auto* gem = gf::GameObject::Create("GemIcon", cardObj)->AddComponent<gf::ui::Image>("art/icons/gem");
+    gem->Place(gf::ui::Anchor::Center, at(225, 122), {70, 70});
+    gem->raycastTarget = false;
+    binder->coins = ShopText(cardObj, "CoinShop", at(330, 122), {250, 80}, "", 56, kGoldText);
+    // The packages, three to a row and the largest alone in the middle of the last row.
+    using Buy = void (Menu::*)();
+    const Buy buys[7] = {&Menu::IAP_Buy1_99Coins,   &Menu::IAP_Buy2_219Coins,   &Menu::IAP_Buy3_699Coins,
+                         &Menu::IAP_Buy4_1499Coins, &Menu::IAP_Buy5_4999Coins,  &Menu::IAP_Buy5_20000Coins,
+                         &Menu::IAP_Buy5_50000Coins};
+    const char* actions[7] = {"IAP_Buy1_99Coins",   "IAP_Buy2_219Coins",   "IAP_Buy3_699Coins", "IAP_Buy4_1499Coins",
+                              "IAP_Buy5_4999Coins", "IAP_Buy5_20000Coins", "IAP_Buy5_50000Coins"};
+    for (int i = 0; i < 7; ++i) {
+      const float col = i < 6 ? static_cast<float>(i % 3) : 1.f;
+      const float rowY = 222 + 128 * static_cast<float>(i / 3);
+      const gf::Vec2 p = at(130 + 170 * col, rowY);
+      auto* b = ShopButton(cardObj, ("Package" + std::to_string(i + 1)).c_str(), "", p, {250, 190}, actions[i],
+                           [menu, f = buys[i]] { (menu->*f)(); });
+      b->color = gf::Color::Rgba8(58, 40, 120, 230);
+      auto* icon = gf::GameObject::Create("Icon", b->gameObject())->AddComponent<gf::ui::Image>("art/icons/gem_pack_" + std::to_string(i));
+      icon->Place(gf::ui::Anchor::Center, {0, 28}, {104, 104});
+      icon->raycastTarget = false;
+      ShopText(b->gameObject(), "Gems", {0, -38}, {240, 46}, kPackageGems[i], 40, kGoldText)->raycastTarget = false;
+      auto* price = ShopText(b->gameObject(), "Price", {0, -74}, {240, 40}, kPackagePrices[i], 34, gf::Color::White(),
+                             gf::FontFace::Text);
+      price->raycastTarget = false;
+      menu->prices.push_back(price);
+    }
+    auto* ads = ShopButton(cardObj, "VideoAds", "art/buttons/video_ad", at(190, 610), {160, 160}, "ClickedVideoAds",
+                           [menu] { menu->ClickedVideoAds(); });
+    ShopText(ads->gameObject(), "Reward", {0, -100}, {300, 50}, "+10 FREE", 36, kGoldText)->raycastTarget = false;
+    menu->AdsBtn = ads;
+    ShopButton(cardObj, "Close", "art/buttons/close", at(410, 610), {160, 160}, "ClickedCloseShop",
+               [menu] { menu->ClickedCloseShop(); });
+  });
+  return late;
 }
 
 // The goal card over the board during the opening.
@@ -518,65 +537,74 @@ void BuildPlayPart() {
   menu->colorsBG = gf::Gradient{{0, gf::Color::White()},
                                 {0.5f, gf::Color::Rgba8(80, 180, 255)},
                                 {1, gf::Color::Rgba8(110, 200, 255)}};
-  BuildInLevelShop(menu);
+  LateParts* shopLate = BuildInLevelShop(menu);
   BuildGoalCard();
   gf::GameObject::Create("WaitingCells")->AddComponent<WaitingCells>();
 
-  auto* win = Panel("WinUI", "art/panels/win", "LEVEL COMPLETE",
-                    {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}, {"Next", "art/buttons/next"}}, false);
+  // The result panels, hidden: their roots now, their insides in the frames after the first.
+  LateParts* winLate = nullptr;
+  auto* win = PanelRoot("WinUI", false, winLate);
   auto* winUi = win->AddComponent<WinUI>();
   winUi->gems = gems;
-  auto* winCard = win->FindChild("Card");
-  const float slotX[3] = {170, 300, 430}, slotY[3] = {220, 190, 220};
-  for (int i = 0; i < 3; ++i) {
-    // A lit star pops into its slot, one after another.
-    auto* star = Art(winCard, "Star", OnCard(slotX[i], slotY[i], -0.3f), "art/icons/star_full",
-                     {i == 1 ? 1.45f : 1.2f, i == 1 ? 1.45f : 1.2f}, kPanelOrder + 4);
-    const float at = 0.5f * static_cast<float>(i + 1);
-    star->AddComponent<gf::Animator>()->AddState(gf::AnimationClip("Pop")
-                                                     .Scale(0, {0, 0, 1})
-                                                     .Scale(at, {0, 0, 1})
-                                                     .Scale(at + 0.3f, {1, 1, 1}, gf::Ease::OutBack));
-    star->SetActive(false);
-    winUi->starObjs[i] = star;
-  }
   auto* winText = win->AddComponent<TextBinder>();
-  winText->binds = {{Stat(winCard, "Score", "SCORE", 285, 0.55f), &winUi->scoreTxt},
-                    {Stat(winCard, "TimeBonus", "TIME BONUS", 365, 0.34f), &winUi->timeBonusTxt},
-                    {Stat(winCard, "HiScore", "BEST", 430, 0.34f), &winUi->hiScoreTxt}};
-  Art(winCard, "GemIcon", OnCard(245, 508), "art/icons/gem", {0.55f, 0.55f}, kPanelOrder + 3);
-  auto* gemsWon = PanelCaption(winCard, "Gems", OnCard(318, 508), "", 0.42f, kGoldText, gf::FontFace::Title);
-  winText->binds.push_back({gemsWon, &winUi->CoinsRewardtxt});
+  winLate->SetBuild([win, winUi, winText] {
+    auto* winCard = PanelCard(win, "art/panels/win", "LEVEL COMPLETE",
+                              {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}, {"Next", "art/buttons/next"}});
+    const float slotX[3] = {170, 300, 430}, slotY[3] = {220, 190, 220};
+    for (int i = 0; i < 3; ++i) {
+      // A lit star pops into its slot, one after another.
+      auto* star = Art(winCard, "Star", OnCard(slotX[i], slotY[i], -0.3f), "art/icons/star_full",
+                       {i == 1 ? 1.45f : 1.2f, i == 1 ? 1.45f : 1.2f}, kPanelOrder + 4);
+      const float at = 0.5f * static_cast<float>(i + 1);
+      star->AddComponent<gf::Animator>()->AddState(gf::AnimationClip("Pop")
+                                                       .Scale(0, {0, 0, 1})
+                                                       .Scale(at, {0, 0, 1})
+                                                       .Scale(at + 0.3f, {1, 1, 1}, gf::Ease::OutBack));
+      star->SetActive(false);
+      winUi->starObjs[i] = star;
+    }
+    winText->binds = {{Stat(winCard, "Score", "SCORE", 285, 0.55f), &winUi->scoreTxt},
+                      {Stat(winCard, "TimeBonus", "TIME BONUS", 365, 0.34f), &winUi->timeBonusTxt},
+                      {Stat(winCard, "HiScore", "BEST", 430, 0.34f), &winUi->hiScoreTxt}};
+    Art(winCard, "GemIcon", OnCard(245, 508), "art/icons/gem", {0.55f, 0.55f}, kPanelOrder + 3);
+    auto* gemsWon = PanelCaption(winCard, "Gems", OnCard(318, 508), "", 0.42f, kGoldText, gf::FontFace::Title);
+    winText->binds.push_back({gemsWon, &winUi->CoinsRewardtxt});
+  });
 
-  auto* lose = Panel("LoseUI", "art/panels/lose", "TIME UP",
-                     {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}}, false);
+  LateParts* loseLate = nullptr;
+  auto* lose = PanelRoot("LoseUI", false, loseLate);
   auto* loseUi = lose->AddComponent<LoseUI>();
   loseUi->gems = gems;
-  auto* loseCard = lose->FindChild("Card");
   auto* loseText = lose->AddComponent<TextBinder>();
-  loseText->binds = {{Stat(loseCard, "Score", "SCORE", 320, 0.55f), &loseUi->scoreTxt},
-                     {Stat(loseCard, "HiScore", "BEST", 420, 0.36f), &loseUi->hiScoreTxt}};
+  loseLate->SetBuild([lose, loseUi, loseText] {
+    auto* loseCard = PanelCard(lose, "art/panels/lose", "TIME UP",
+                               {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}});
+    loseText->binds = {{Stat(loseCard, "Score", "SCORE", 320, 0.55f), &loseUi->scoreTxt},
+                       {Stat(loseCard, "HiScore", "BEST", 420, 0.36f), &loseUi->hiScoreTxt}};
+  });
 
-  auto* pause = Panel("PauseUI", "art/panels/pause", "PAUSED",
-                      {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}, {"Resume", "art/buttons/play"}},
-                      true);
+  LateParts* pauseLate = nullptr;
+  auto* pause = PanelRoot("PauseUI", true, pauseLate);
   auto* pauseUi = pause->AddComponent<PauseUI>();
   pauseUi->gems = gems;
-  auto* pauseCard = pause->FindChild("Card");
-  pauseUi->RestartBtn = pauseCard->FindChild("Restart");
-  // The music and sound switches, also reachable mid-level.
-  auto* settingsBtn = Art(pauseCard, "Settings", OnCard(520, 110), "art/buttons/settings", {1.0f, 1.0f}, kPanelOrder + 2);
-  auto* settingsArea = settingsBtn->AddComponent<gf::TouchArea2D>();
-  settingsArea->size = {1.0f, 1.0f};
-  settingsArea->action = "ClickedSettings";
-  // How to play, opposite the settings.
-  auto* helpBtn = Art(pauseCard, "Help", OnCard(80, 110), "art/buttons/help", {1.0f, 1.0f}, kPanelOrder + 2);
-  auto* helpArea = helpBtn->AddComponent<gf::TouchArea2D>();
-  helpArea->size = {1.0f, 1.0f};
-  helpArea->action = "ClickedHelp";
-  Art(pauseCard, "GemIcon", OnCard(300, 350), "art/icons/gem", {0.8f, 0.8f}, kPanelOrder + 3);
   auto* pauseText = pause->AddComponent<TextBinder>();
-  pauseText->binds = {{PanelCaption(pauseCard, "Gems", OnCard(300, 425), "", 0.36f, kGoldText), &menu->_coinInPaused}};
+  pauseLate->SetBuild([pause, pauseUi, pauseText, menu] {
+    auto* pauseCard = PanelCard(pause, "art/panels/pause", "PAUSED",
+                                {{"Home", "art/buttons/map"}, {"Restart", "art/buttons/retry"}, {"Resume", "art/buttons/play"}});
+    pauseUi->RestartBtn = pauseCard->FindChild("Restart");
+    // The music and sound switches, also reachable mid-level.
+    auto* settingsBtn = Art(pauseCard, "Settings", OnCard(520, 110), "art/buttons/settings", {1.0f, 1.0f}, kPanelOrder + 2);
+    auto* settingsArea = settingsBtn->AddComponent<gf::TouchArea2D>();
+    settingsArea->size = {1.0f, 1.0f};
+    settingsArea->action = "ClickedSettings";
+    // How to play, opposite the settings.
+    auto* helpBtn = Art(pauseCard, "Help", OnCard(80, 110), "art/buttons/help", {1.0f, 1.0f}, kPanelOrder + 2);
+    auto* helpArea = helpBtn->AddComponent<gf::TouchArea2D>();
+    helpArea->size = {1.0f, 1.0f};
+    helpArea->action = "ClickedHelp";
+    Art(pauseCard, "GemIcon", OnCard(300, 350), "art/icons/gem", {0.8f, 0.8f}, kPanelOrder + 3);
+    pauseText->binds = {{PanelCaption(pauseCard, "Gems", OnCard(300, 425), "", 0.36f, kGoldText), &menu->_coinInPaused}};
+  });
 
   // Buttons on the panels and the pause button: a released press on one runs its handler.
   auto* clicks = top->AddComponent<PanelClicks>();
@@ -587,6 +615,13 @@ void BuildPlayPart() {
   menu->WinUIObj = win;
   menu->LoseUIObj = lose;
   menu->PauseUIObj = pause;
+  // A pause tapped at once finds its panel built; the shop, wanted least, comes last.
+  auto* late = top->AddComponent<LatePartsBuilder>();
+  late->Add(pauseLate);
+  late->Add(winLate);
+  if (MapLoader::Mode == 1) late->Add([] { vfxController::MakeAhead(); });  // an Arcade win's star show
+  late->Add(loseLate);
+  late->Add(shopLate);
   top->SetActive(true);
 }
 

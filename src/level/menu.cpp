@@ -7,6 +7,7 @@
 
 #include "board/map_loader.hpp"
 #include "frontend/all_services_controls.hpp"
+#include "level/late_parts.hpp"
 #include "level/level_links.hpp"
 #include "level/result_panels.hpp"
 #include "progress/data_manager.hpp"
@@ -43,6 +44,7 @@ int Menu::PlayTimes() const { return DataManager::Instance ? DataManager::Instan
 
 void Menu::Open(gf::GameObject* panel) {
   if (!panel) return;
+  LateParts::Ensure(panel);  // opened before the quiet frames got to it
   // Hidden first so that a panel already on screen runs its opening again from the start.
   panel->SetActive(false);
   panel->SetActive(true);

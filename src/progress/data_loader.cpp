@@ -8,8 +8,8 @@
 void DataLoader::LoadProgress() {
   DataPlayer.clear();
   auto record = PlayerDataSerializer::EnsureRecord();
-  const size_t n = std::min<size_t>(record.size(), PlayerDataSerializer::kLevels);
-  DataPlayer.assign(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(n));
+  record.resize(std::min<size_t>(record.size(), PlayerDataSerializer::kLevels));
+  DataPlayer = std::move(record);
 }
 
 void DataLoader::Start() {

@@ -12,6 +12,8 @@
 
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
+#include "progress/player_data_serializer.hpp"
+#include "util/global_consts.hpp"
 #include "util/helper_funcs.hpp"
 #include "util/stored_keys.hpp"
 
@@ -98,6 +100,15 @@ void DataManager::WarnIfNotSaving() {
   if (warnedNotSaving || gf::PlayerPrefs::IsSaving()) return;
   warnedNotSaving = true;
   HelperFuncs::ShowNotification("Your progress is not being saved: the game cannot write to its data folder");
+}
+
+void DataManager::Update() {
+  if (recordRead_ || Instance != this) return;
+  if (gf::World::Get().activeScene() != GlobalConsts::SCENE_HOME) {
+    homeFrames_ = 0;
+    return;
+  }
+  if (++homeFrames_ > kHomeSettleFrames) recordRead_ = PlayerDataSerializer::ReadAhead();
 }
 
 void DataManager::OnDestroy() {

@@ -50,13 +50,19 @@ class DataManager : public gf::Component {
   }
 
   void OnEnable() override;
+  // Once the home screen has settled, its idle frames read the level record ahead, a slice a
+  // frame, so that the map's first build finds it read.
+  void Update() override;
   void OnDestroy() override;
+  static constexpr int kHomeSettleFrames = 30;
 
  private:
   void ReadCounts();
   // The counts as the store holds them, after a transaction that carried their change was dropped.
   void ReloadCounts();
   int rollbackListener_ = 0;
+  bool recordRead_ = false;
+  int homeFrames_ = 0;
   int _coins = 0;
   int _playTimes = 0;
   int _spinTicket = 0;

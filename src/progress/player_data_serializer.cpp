@@ -3,11 +3,14 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string_view>
@@ -20,23 +23,33 @@ namespace fs = std::filesystem;
 namespace {
 
 template <class T>
-bool ParseNumber(const char* text, T& out) {
-  if (!text) return false;
-  const char* end = text + std::strlen(text);
-  while (text < end && (*text == ' ' || *text == '\t')) ++text;
-  if (text < end && *text == '+') ++text;
-  auto [p, ec] = std::from_chars(text, end, out);
+bool ParseNumber(std::string_view t, T& out) {
+  size_t b = 0;
+  while (b < t.size() && (t[b] == ' ' || t[b] == '\t')) ++b;
+  if (b < t.size() && t[b] == '+') ++b;
+  const char* end = t.data() + t.size();
+  auto [p, ec] = std::from_chars(t.data() + b, end, out);
   return ec == std::errc() && p == end;
 }
 
-bool ParseBool(const char* text, bool& out) {
-  if (!text) return false;
-  std::string s = text;
-  for (auto& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (s == "true") { out = true; return true; }
-  if (s == "false") { out = false; return true; }
+template <class T>
+bool ParseNumber(const char* text, T& out) {
+  return text && ParseNumber(std::string_view(text), out);
+}
+
+// "true" or "false" in any case.
+bool ParseBool(std::string_view t, bool& out) {
+  const auto is = [t](std::string_view word) {
+    return t.size() == word.size() && std::equal(t.begin(), t.end(), word.begin(), [](char a, char b) {
+             return static_cast<char>(std::tolower(static_cast<unsigned char>(a))) == b;
+           });
+  };
+  if (is("true")) { out = true; return true; }
+  if (is("false")) { out = false; return true; }
   return false;
 }
+
+bool ParseBool(const char* text, bool& out) { return text && ParseBool(std::string_view(text), out); }
 
 // One <Map> element; false when a field is missing or not a number.
 bool ReadMap(const pugi::xml_node& node, Player& p) {
@@ -90,21 +103,21 @@ bool Usable(const std::vector<Player>& record, const std::vector<Player>& seed, 
   }
   for (int i = 0; i < PlayerDataSerializer::kLevels; ++i) {
     const Player& p = record[i];
-    const std::string at = "entry " + std::to_string(i + 1);
+    const auto at = [i] { return "entry " + std::to_string(i + 1); };
     if (p.Level != i + 1) {
-      why = at + " says level " + std::to_string(p.Level);
+      why = at() + " says level " + std::to_string(p.Level);
       return false;
     }
     if (p.Stars < 0 || p.Stars > 3) {
-      why = at + " has " + std::to_string(p.Stars) + " stars";
+      why = at() + " has " + std::to_string(p.Stars) + " stars";
       return false;
     }
     if (p.HightScore < 0) {
-      why = at + " has a negative best score";
+      why = at() + " has a negative best score";
       return false;
     }
     if (p.Name != seed[i].Name) {
-      why = at + " names another map";
+      why = at() + " names another map";
       return false;
     }
   }
@@ -156,6 +169,19 @@ ParseMemo& Memo() {
 }
 constexpr size_t kRemembered = 4;
 std::optional<std::vector<Player>> ParseText(const std::string& xml);
+
+void Remember(const std::string& xml, const std::optional<std::vector<Player>>& parsed) {
+  auto& m = Memo();
+  std::lock_guard lock(m.mu);
+  m.recent.emplace_front(xml, parsed);
+  if (m.recent.size() > kRemembered) m.recent.pop_back();
+}
+
+bool Remembered(const std::string& xml) {
+  auto& m = Memo();
+  std::lock_guard lock(m.mu);
+  return std::any_of(m.recent.begin(), m.recent.end(), [&](const auto& r) { return r.first == xml; });
+}
 }  // namespace
 
 std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string& xml) {
@@ -169,14 +195,169 @@ std::optional<std::vector<Player>> PlayerDataSerializer::Parse(const std::string
       }
   }
   auto parsed = ParseText(xml);
-  std::lock_guard lock(m.mu);
-  m.recent.emplace_front(xml, parsed);
-  if (m.recent.size() > kRemembered) m.recent.pop_back();
+  Remember(xml, parsed);
   return parsed;
 }
 
 namespace {
+// The record as this game writes and ships it, read straight from the text: a declaration,
+// <WorldMap>, <Maps> holding only <Map .../> elements, then the key. A whole document costs
+// more than a frame to build; this reads the same record in a fraction of that. Whatever it is
+// not sure of (comments, entities, other elements or attributes in the way, damage) it leaves
+// to the document reader, which gives the same answer for every text accepted here.
+class QuickRecord {
+ public:
+  explicit QuickRecord(std::string_view text) : p_(text.data()), e_(text.data() + text.size()) {}
+
+  std::optional<std::vector<Player>> Read() {
+    Step step = Begin();
+    while (step == Step::More) step = Next(PlayerDataSerializer::kLevels);
+    return Take(step);
+  }
+
+  // A slice at a time: Begin, then Next until it says Done or Unsure; Take gives the record.
+  enum class Step { More, Done, Unsure };
+  Step Begin() {
+    if (std::memchr(p_, '\0', size_t(e_ - p_))) return Step::Unsure;
+    if (Lit("<?xml ")) {
+      for (;; ++p_) {
+        if (p_ + 1 >= e_ || *p_ == '<') return Step::Unsure;
+        if (p_[0] == '?' && p_[1] == '>') break;
+      }
+      p_ += 2;
+    }
+    Ws();
+    bool closed = false;
+    if (!Lit("<WorldMap") || !Attributes([](std::string_view, std::string_view) { return true; }, closed) || closed)
+      return Step::Unsure;
+    Ws();
+    if (!Lit("<Maps>")) return Step::Unsure;
+    out_.reserve(PlayerDataSerializer::kLevels);
+    return Step::More;
+  }
+  // Reads up to `maps` more entries, and the end of the text after the last.
+  Step Next(int maps) {
+    for (int n = 0; n < maps; ++n) {
+      Ws();
+      if (Lit("</Maps>")) return End();
+      if (!Lit("<Map") || !Map(out_.emplace_back())) return Step::Unsure;
+    }
+    return Step::More;
+  }
+  std::optional<std::vector<Player>> Take(Step step) {
+    if (step != Step::Done) return std::nullopt;
+    return std::move(out_);
+  }
+
+ private:
+  enum : uint8_t { kSpace = 1, kStart = 2, kName = 4, kStop = 8 };
+  // What each byte can be: a blank, the start or the rest of a name, or a byte that ends the
+  // quick reading of a value (the quotes, and what the document reader would change or refuse).
+  static constexpr std::array<uint8_t, 256> kClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (char c : {' ', '\t', '\n', '\r'}) t[uint8_t(c)] |= kSpace;
+    for (int c = 0; c < 256; ++c) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+      if (letter) t[size_t(c)] |= kStart | kName;
+      if ((c >= '0' && c <= '9') || c == '-' || c == '.') t[size_t(c)] |= kName;
+    }
+    for (char c : {'"', '\'', '<', '&', '\t', '\n', '\r'}) t[uint8_t(c)] |= kStop;
+    return t;
+  }();
+  static bool Is(char c, uint8_t what) { return kClass[uint8_t(c)] & what; }
+
+  Step End() {
+    Ws();
+    if (Lit("<key>")) {
+      while (p_ < e_ && *p_ != '<')
+        if (*p_++ == '&') return Step::Unsure;
+      if (!Lit("</key>")) return Step::Unsure;
+      Ws();
+    }
+    if (!Lit("</WorldMap>")) return Step::Unsure;
+    Ws();
+    return p_ == e_ ? Step::Done : Step::Unsure;
+  }
+
+  void Ws() {
+    while (p_ < e_ && Is(*p_, kSpace)) ++p_;
+  }
+  bool Lit(std::string_view t) {
+    if (size_t(e_ - p_) < t.size() || *p_ != t[0] || std::memcmp(p_, t.data(), t.size()) != 0) return false;
+    p_ += t.size();
+    return true;
+  }
+  // The attributes of a start tag whose name was just read, up to its '>' (closed: "/>").
+  template <class Each>
+  bool Attributes(const Each& each, bool& closed) {
+    const char* p = p_;
+    const char* const e = e_;
+    for (;;) {
+      const char* before = p;
+      while (p < e && Is(*p, kSpace)) ++p;
+      if (p >= e) return false;
+      if (*p == '>' || *p == '/') {
+        closed = *p == '/';
+        if (closed && (++p >= e || *p != '>')) return false;
+        p_ = p + 1;
+        return true;
+      }
+      // The name went on, or nothing parts two attributes.
+      if (p == before || !Is(*p, kStart)) return false;
+      const char* name = p;
+      while (p < e && Is(*p, kName)) ++p;
+      const std::string_view key(name, size_t(p - name));
+      while (p < e && Is(*p, kSpace)) ++p;
+      if (p >= e || *p != '=') return false;
+      ++p;
+      while (p < e && Is(*p, kSpace)) ++p;
+      if (p >= e || (*p != '"' && *p != '\'')) return false;
+      const char quote = *p++;
+      const char* value = p;
+      // Entities, and the breaks the document reader turns into spaces, are its to read.
+      while (p < e && !Is(*p, kStop)) ++p;
+      if (p >= e || *p != quote) return false;
+      if (!each(key, std::string_view(value, size_t(p - value)))) return false;
+      ++p;
+    }
+  }
+  bool Map(Player& p) {
+    std::string_view field[5];
+    bool seen[5] = {};
+    static constexpr std::string_view kNames[5] = {"Level", "Name", "Locked", "Stars", "HightScore"};
+    bool closed = false;
+    const bool read = Attributes(
+        [&](std::string_view key, std::string_view value) {
+          for (int k = 0; k < 5; ++k)
+            if (key.size() == kNames[k].size() && key[0] == kNames[k][0] && key == kNames[k]) {
+              if (seen[k]) return false;  // the first one counts there: let it decide
+              seen[k] = true;
+              field[k] = value;
+            }
+          return true;
+        },
+        closed);
+    // A missing field fails the record there too; let it say so.
+    if (!read || !closed || !seen[0] || !seen[2] || !seen[3] || !seen[4]) return false;
+    p.Name = field[1];
+    return ParseNumber(field[0], p.Level) && ParseBool(field[2], p.UnLocked) && ParseNumber(field[3], p.Stars) &&
+           ParseNumber(field[4], p.HightScore);
+  }
+
+  const char* p_;
+  const char* e_;
+  std::vector<Player> out_;
+};
+}  // namespace
+
+namespace {
 std::optional<std::vector<Player>> ParseText(const std::string& xml) {
+  if (auto quick = QuickRecord(xml).Read()) return quick;
+  return PlayerDataSerializer::ParseDocument(xml);
+}
+}  // namespace
+
+std::optional<std::vector<Player>> PlayerDataSerializer::ParseDocument(const std::string& xml) {
   pugi::xml_document doc;
   if (!doc.load_string(xml.c_str())) return std::nullopt;
   auto root = doc.document_element();
@@ -193,7 +374,6 @@ std::optional<std::vector<Player>> ParseText(const std::string& xml) {
   }
   return out;
 }
-}  // namespace
 
 std::vector<Player> PlayerDataSerializer::LoadPref() const {
   auto parsed = Parse(gf::PlayerPrefs::GetString(key, ""));
@@ -330,3 +510,86 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
                    " entries carried over</color>");
   return rebuilt;
 }
+
+namespace {
+// What ReadAhead has got to: the texts the next EnsureRecord will read, and the one being read.
+struct ReadingAhead {
+  enum class Stage { Start, Seed, Stored, Check, Done } stage = Stage::Start;
+  std::string seed, stored;
+  std::unique_ptr<QuickRecord> reader;
+  QuickRecord::Step step = QuickRecord::Step::More;
+  std::optional<std::vector<Player>> seedRecord, storedRecord;
+};
+ReadingAhead& Ahead() {
+  static ReadingAhead a;
+  return a;
+}
+constexpr int kEntriesPerSlice = 60;
+}  // namespace
+
+bool PlayerDataSerializer::ReadAhead() {
+  using Stage = ReadingAhead::Stage;
+  ReadingAhead& a = Ahead();
+  switch (a.stage) {
+    case Stage::Start: {
+      auto seedText = SeedText();
+      if (!seedText) {
+        a.stage = Stage::Done;
+        break;
+      }
+      // On the first launch the record will be the seed's copy; nothing is written here.
+      bool firstTime = true;
+      ParseBool(StoredKeys::SeedPending.Get().c_str(), firstTime);
+      a.seed = std::move(*seedText);
+      a.stored = firstTime ? a.seed : gf::PlayerPrefs::GetString(StoredKeys::Progress.name, "");
+      const UsableMemo& memo = LastUsable();
+      a.stage = !a.stored.empty() && memo.stored == a.stored && memo.seed == a.seed ? Stage::Done : Stage::Seed;
+      break;
+    }
+    case Stage::Seed:
+    case Stage::Stored: {
+      const bool seed = a.stage == Stage::Seed;
+      const std::string& text = seed ? a.seed : a.stored;
+      auto& record = seed ? a.seedRecord : a.storedRecord;
+      if (!seed && a.stored == a.seed) {
+        record = a.seedRecord;
+      } else if (!a.reader) {
+        if (Remembered(text)) {
+          record = Parse(text);
+        } else {
+          a.reader = std::make_unique<QuickRecord>(text);
+          a.step = a.reader->Begin();
+          break;
+        }
+      } else {
+        if (a.step == QuickRecord::Step::More) a.step = a.reader->Next(kEntriesPerSlice);
+        if (a.step == QuickRecord::Step::More) break;
+        record = a.reader->Take(a.step);
+        a.reader.reset();
+        // What only the document reader can tell is left to the reading it is needed for.
+        if (!record) {
+          a.stage = Stage::Done;
+          break;
+        }
+        Remember(text, record);
+      }
+      a.stage = seed ? Stage::Stored : Stage::Check;
+      break;
+    }
+    case Stage::Check: {
+      // As EnsureRecord finds a record usable as it is, remembered for it.
+      std::string why;
+      if (a.seedRecord && a.storedRecord && static_cast<int>(a.seedRecord->size()) == kLevels &&
+          Usable(*a.storedRecord, *a.seedRecord, why))
+        LastUsable() = UsableMemo{std::move(a.seed), std::move(a.stored), std::move(*a.storedRecord)};
+      a = ReadingAhead{};
+      a.stage = Stage::Done;
+      break;
+    }
+    case Stage::Done:
+      break;
+  }
+  return a.stage == Stage::Done;
+}
+
+void PlayerDataSerializer::ForgetReadAhead() { Ahead() = ReadingAhead{}; }

@@ -24,6 +24,9 @@ class PlayerDataSerializer {
   // Text form of a record and back. Parse returns nothing when the text is not a record.
   static std::string ToXml(const std::vector<Player>& maps, const std::string& key = StoredKeys::Progress.name);
   static std::optional<std::vector<Player>> Parse(const std::string& xml);
+  // The same through the XML document reader alone, unremembered: what the quick reading of the
+  // game's own layout must always agree with.
+  static std::optional<std::vector<Player>> ParseDocument(const std::string& xml);
 
   // Makes sure "DATA" holds a full record: copies the shipped seed on the first launch, and
   // rebuilds a missing, unreadable or damaged record (entries out of order or beyond the last
@@ -35,6 +38,13 @@ class PlayerDataSerializer {
   // of the text carried over (carried counts them). why says what was wrong.
   static std::optional<std::vector<Player>> Repair(const std::string& stored, const std::vector<Player>& seed,
                                                    std::string& why, int& carried);
+  // Reads ahead, a slice a call, what the next EnsureRecord will read (the shipped seed and the
+  // stored record as they are now), so that it finds them read: for idle frames before the map.
+  // Nothing is written. True once there is nothing more to read; a text the quick reader is not
+  // sure of is left to EnsureRecord.
+  static bool ReadAhead();
+  // Starts reading ahead again from the beginning (tests).
+  static void ForgetReadAhead();
   // A name that can only be a map of the game's own folder: letters, digits, '-' and '_'.
   static bool IsMapName(std::string_view name);
   static constexpr const char* kSeedResource = "Maps/Android/WorldData";

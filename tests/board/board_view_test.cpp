@@ -343,17 +343,36 @@ class StarShow : public BoardTest {
   }
 };
 
+// A show made ahead (the play scene makes one in a quiet frame) sleeps hidden until the win and
+// then plays as one made on the spot.
 TEST_F(StarShow, StarsComeOneByOneWithASoundEachThenTheFanfare) {
   struct Case {
     int stars;
     const char* fanfare;
-  } cases[] = {{1, "Bravo12"}, {2, "Bravo12"}, {3, "Bravo3"}};
+    bool madeAhead;
+  } cases[] = {{1, "Bravo12", false}, {2, "Bravo12", true}, {3, "Bravo3", false}, {3, "Bravo3", true}};
   for (const Case& c : cases) {
     sounds.clear();
+    gf::GameObject* ahead = nullptr;
+    if (c.madeAhead) {
+      starFxController* before = starFxController::current;
+      vfxController::MakeAhead();
+      ahead = vfxController::ahead.get();
+      ASSERT_TRUE(ahead);
+      Run(1);
+      EXPECT_FALSE(ahead->activeInHierarchy());
+      EXPECT_EQ(starFxController::current, before);  // asleep: not even awake
+      EXPECT_EQ(SoundCount("StarMove"), 0);
+    }
     vfxController::ShowStarOfThisLevel(c.stars);
     Frame();
     starFxController* fx = starFxController::current;
     ASSERT_TRUE(fx);
+    if (c.madeAhead) {
+      EXPECT_EQ(fx->gameObject(), ahead);
+      EXPECT_EQ(ahead->parent(), nullptr);
+      EXPECT_FALSE(vfxController::ahead);  // the next win makes its own
+    }
     const std::vector<double> at = Play(fx);
     ASSERT_EQ(int(at.size()), c.stars);
     for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(at[i], fx->delay * double(i + 1), 0.05) << c.stars;

@@ -24,7 +24,10 @@ const std::vector<Player>& Seed() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QuietLogs();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (auto parsed = PlayerDataSerializer::Parse(text)) {
+  const auto parsed = PlayerDataSerializer::Parse(text);
+  // The quick reading of the game's own layout and the document reader never disagree.
+  FUZZ_CHECK(parsed == PlayerDataSerializer::ParseDocument(text));
+  if (parsed) {
     // What the reader takes, the writer gives back the same.
     auto again = PlayerDataSerializer::Parse(PlayerDataSerializer::ToXml(*parsed));
     FUZZ_CHECK(again && *again == *parsed);

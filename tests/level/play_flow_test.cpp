@@ -1,6 +1,8 @@
 // Whole games on the real board with the hint pair played automatically.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "board/board_picture.hpp"
 #include "board/board_scenes.hpp"
 #include "board/board_view.hpp"
@@ -80,9 +82,11 @@ TEST_F(PlayFlow, ALevelWhoseMapCannotBeReadIsRefusedWithANotice) {
 }
 
 // The first fill's jewels are made ahead during the opening, hidden, and shown by the fill as
-// complete as ones made there: every part awake, the picture of its kind, on its cell. A later
-// rebuild (no swap left) replaces them all and leaves nothing hidden behind.
-TEST_F(PlayFlow, TheFirstFillShowsJewelsMadeAheadWholeAndARebuildReplacesThem) {
+// complete as ones made there: every part awake, the picture of its kind, on its cell. A stock
+// for a rebuild is made the same way, and a later rebuild (no swap left) replaces every jewel
+// with jewels of the stock and leaves nothing of the old board behind; the stock goes once the
+// level is over.
+TEST_F(PlayFlow, TheFirstFillAndARebuildShowJewelsMadeAheadWholeAndReplaceTheOldBoard) {
   auto maps = PlayerDataSerializer::EnsureRecord();
   MapLoader::MapPlayer = maps[4];  // locks: no jewels under them at the start
   MapLoader::Mode = 1;
@@ -94,7 +98,9 @@ TEST_F(PlayFlow, TheFirstFillShowsJewelsMadeAheadWholeAndARebuildReplacesThem) {
   ASSERT_GT(fill, 0);
   ASSERT_LT(fill, board::kCols * board::kRows);  // the locks keep some cells empty
   ASSERT_TRUE(RunUntil([] { return JewelSpawn::isRespawn; }, 10));
-  EXPECT_EQ(spawn->aheadCount(), size_t(fill));
+  // The fill's jewels and a whole board's stock for a rebuild.
+  const size_t stockSize = size_t(JewelSpawn::CellCount(CellScript::map));
+  EXPECT_EQ(spawn->aheadCount(), size_t(fill) + stockSize);
   for (gf::GameObject* c : spawn->gameObject()->children()) EXPECT_FALSE(c->activeSelf());
 
   Frames(1);  // the fill
@@ -122,20 +128,55 @@ TEST_F(PlayFlow, TheFirstFillShowsJewelsMadeAheadWholeAndARebuildReplacesThem) {
     return n;
   };
   EXPECT_EQ(onBoard(), fill);
-  EXPECT_EQ(spawn->gameObject()->childCount(), size_t(fill));
+  // The stock stays hidden and off the board, whole from the fill on.
+  std::set<const gf::GameObject*> stock;
+  for (gf::GameObject* c : spawn->gameObject()->children())
+    if (c->GetComponent<Jewel>() && !c->activeSelf()) stock.insert(c);
+  EXPECT_EQ(spawn->gameObject()->childCount(), size_t(fill) + stock.size());
+  EXPECT_EQ(stock.size(), stockSize);
+  EXPECT_EQ(spawn->aheadCount(), stockSize);
 
   Frames(120);
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = 0; y < board::kRows; ++y)
+      if (Jewel* j = JewelSpawn::At(x, y)) {
+        EXPECT_FALSE(stock.count(j->gameObject()));
+      }
+
   JewelSpawn::isRespawn = true;
   Frames(2);
   const int rebuilt = onBoard();
   EXPECT_GT(rebuilt, 0);
-  int jewels = 0;
+  // The rebuild showed jewels of the stock, and nothing from before it is left: every jewel
+  // under the board is on it or still hidden for the next rebuild.
+  for (int x = 0; x < board::kCols; ++x)
+    for (int y = 0; y < board::kRows; ++y)
+      if (Jewel* j = JewelSpawn::At(x, y)) {
+        EXPECT_TRUE(stock.count(j->gameObject()));
+      }
+  int shown = 0, hidden = 0;
   for (gf::GameObject* c : spawn->gameObject()->children())
-    if (c->GetComponent<Jewel>()) {
-      ++jewels;
-      EXPECT_TRUE(c->activeSelf());
-    }
-  EXPECT_EQ(jewels, rebuilt);
+    if (c->GetComponent<Jewel>()) ++(c->activeSelf() ? shown : hidden);
+  EXPECT_EQ(shown, rebuilt);
+  EXPECT_EQ(size_t(hidden), spawn->aheadCount());
+
+  // Lost, no rebuild can come: the stock goes over the frames the lose panel stands, and the
+  // board stays as it was.
+  Frames(60);  // the stock made up again
+  const size_t whole = spawn->aheadCount();
+  ASSERT_EQ(whole, size_t(JewelSpawn::CellCount(CellScript::map)));
+  Menu::Find()->OpenLose();
+  Frames(1);
+  EXPECT_LT(spawn->aheadCount(), whole);
+  EXPECT_GT(spawn->aheadCount(), 0u);  // not all in one frame
+  Frames(60);
+  EXPECT_EQ(spawn->aheadCount(), 0u);
+  int left = 0;
+  for (gf::GameObject* c : spawn->gameObject()->children()) {
+    EXPECT_TRUE(c->activeSelf());
+    left += c->GetComponent<Jewel>() != nullptr;
+  }
+  EXPECT_EQ(left, onBoard());
 }
 
 // Cells are made a few a frame while the board waits out of view, and all at once, overlays

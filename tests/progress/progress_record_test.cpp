@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "progress/data_loader.hpp"
 #include "support/store_fixture.hpp"
@@ -47,6 +49,64 @@ TEST(ProgressXml, RejectsTextThatIsNotARecord) {
                           "<Other/>", "<WorldMap><Maps><Map Level=\"1\" Locked=\"maybe\" Stars=\"0\" "
                                       "HightScore=\"0\"/></Maps></WorldMap>"})
     EXPECT_FALSE(Record::Parse(bad)) << bad;
+}
+
+// Records written in other hands than the game's own: each reads as any XML reader reads it,
+// whatever way the text is laid out, and a text that is not a whole record reads as nothing.
+TEST(ProgressXml, ReadsEveryLayoutOfTheSameRecordAlike) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><WorldMap><Maps>";
+  const std::string tail = "</Maps><key>DATA</key></WorldMap>";
+  const std::string one = "<Map Level=\"1\" Name=\"1-01\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\"/>";
+  const std::string two = "<Map Level=\"2\" Name=\"1-02\" Locked=\"false\" Stars=\"0\" HightScore=\"0\"/>";
+  const std::vector<Player> both = {{1, "1-01", true, 2, 40000}, {2, "1-02", false, 0, 0}};
+  const auto named = [](std::string name) { return std::vector<Player>{{1, std::move(name), true, 2, 40000}}; };
+  const auto with = [&](const std::string& map) { return head + map + tail; };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<std::vector<Player>> maps;
+  };
+  const Case cases[] = {
+      {"the game's own", head + one + two + tail, both},
+      {"indented, CRLF, no key",
+       "<?xml version=\"1.0\"?>\r\n<WorldMap>\r\n  <Maps>\r\n    " + one + "\r\n    " + two + "\r\n  </Maps>\r\n</WorldMap>\r\n",
+       both},
+      {"single quotes, other order, spaces around =",
+       with("<Map HightScore='40000' Stars = '2' Locked='TRUE' Name='1-01' Level='1' />"), named("1-01")},
+      {"an unknown attribute and a prefixed look-alike",
+       with("<Map Level=\"1\" x:Level=\"7\" Colour=\"red\" Name=\"1-01\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\"/>"),
+       named("1-01")},
+      {"no name", with("<Map Level=\"1\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\"/>"), named("")},
+      {"an entity and a > in the name",
+       with("<Map Level=\"1\" Name=\"a&amp;b>c\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\"/>"), named("a&b>c")},
+      {"a tab in the name", with("<Map Level=\"1\" Name=\"a\tb\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\"/>"),
+       named("a b")},
+      {"a comment, a namespace and a prefixed element",
+       "<WorldMap xmlns:w=\"urn:w\"><!-- saved --><w:Maps><w:Map Level=\"1\" Name=\"1-01\" Locked=\"true\" "
+       "Stars=\"2\" HightScore=\"40000\"></w:Map></w:Maps></WorldMap>",
+       named("1-01")},
+      {"the first of two levels", with("<Map Level=\"1\" Level=\"5\" Name=\"1-01\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\"/>"),
+       named("1-01")},
+      {"a plus and a blank before a number",
+       with("<Map Level=\"+1\" Name=\"1-01\" Locked=\"true\" Stars=\" 2\" HightScore=\"40000\"/>"), named("1-01")},
+      {"another element after the record", head + one + two + tail + "<Other/>", both},
+      {"an empty list", head + tail, std::vector<Player>{}},
+      {"cut off inside the list", head + one + two.substr(0, 20), std::nullopt},
+      {"cut off after the list", head + one + "</Maps>", std::nullopt},
+      {"an attribute without a gap", with("<Map Level=\"1\"Name=\"1-01\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\"/>"),
+       std::nullopt},
+      {"an attribute starting with a digit",
+       with("<Map 9a=\"1\" Level=\"1\" Name=\"1-01\" Locked=\"true\" Stars=\"2\" HightScore=\"40000\"/>"), std::nullopt},
+      {"a missing field", with("<Map Level=\"1\" Name=\"1-01\" Locked=\"true\" Stars=\"2\"/>"), std::nullopt},
+      {"a fraction", with("<Map Level=\"1\" Name=\"1-01\" Locked=\"true\" Stars=\"2.5\" HightScore=\"40000\"/>"),
+       std::nullopt},
+      {"another element in the list", head + one + "<Note/>" + tail, std::nullopt},
+      {"a text cut at a zero byte", std::string(head + one) + '\0' + two + tail, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Record::Parse(c.text), c.maps);
+  }
 }
 
 using ProgressStore = StoreFixture;
@@ -208,4 +268,50 @@ TEST(MapNames, OnlyNamesOfTheMapsFolderPass) {
   for (const char* good : {"1-01", "3-99", "classic"}) EXPECT_TRUE(Record::IsMapName(good)) << good;
   for (const char* bad : {"", "../1-01", "/etc/passwd", "Android/WorldData", "1-01.txt", "..", "a b", "1-01\n"})
     EXPECT_FALSE(Record::IsMapName(bad)) << bad;
+}
+
+// Reading the record ahead in idle frames: it takes several slices, writes nothing, and what
+// the map then reads is the record as the store holds it at that moment, whatever was read
+// ahead.
+TEST_F(ProgressStore, ReadingAheadWritesNothingAndNeverHidesAChange) {
+  const std::string damaged = "<WorldMap><Maps><Map Level=\"1\" Name=\"1-01\" Locked=\"true\"";
+  // Each case reads ahead a record not read before.
+  std::vector<Player> won3 = SeedMaps(), won5 = SeedMaps(), won7 = SeedMaps(), won9 = SeedMaps();
+  won3[2] = {3, "1-03", true, 2, 31000};
+  won5[4] = {5, "1-05", true, 3, 52000};
+  won7[6] = {7, "1-07", true, 1, 9000};
+  won9[8] = {9, "1-09", true, 1, 7000};
+  struct Case {
+    const char* name;
+    std::optional<std::vector<Player>> storedBefore;  // nothing: the first launch
+    std::optional<std::string> storedAfter;  // written after reading ahead, before the map reads
+    std::vector<Player> expected;
+  };
+  const Case cases[] = {
+      {"the first launch", std::nullopt, std::nullopt, SeedMaps()},
+      {"a record with a win", won5, std::nullopt, won5},
+      {"a win after reading ahead", won3, Record::ToXml(won7), won7},
+      {"damage after reading ahead", won9, damaged, SeedMaps()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gf::PlayerPrefs::DeleteAll();
+    Record::ForgetReadAhead();
+    if (c.storedBefore) {
+      StoredKeys::SeedPending.Set("False");
+      StoredKeys::Progress.Set(Record::ToXml(*c.storedBefore));
+    }
+    int slices = 1;
+    while (!Record::ReadAhead() && slices < 100) ++slices;
+    EXPECT_GT(slices, 3);
+    EXPECT_LT(slices, 100);
+    EXPECT_TRUE(Record::ReadAhead());  // and stays done
+    EXPECT_EQ(gf::PlayerPrefs::HasKey(StoredKeys::Progress.name), c.storedBefore.has_value());
+    EXPECT_EQ(StoredKeys::SeedPending.Get(), c.storedBefore ? "False" : "True");
+    if (c.storedAfter) StoredKeys::Progress.Set(*c.storedAfter);
+
+    EXPECT_EQ(Record::EnsureRecord(), c.expected);
+    EXPECT_EQ(Record::Parse(StoredKeys::Progress.Get()), c.expected);
+    EXPECT_EQ(gf::PlayerPrefs::HasKey(StoredKeys::ProgressBackup.name), c.storedAfter == damaged);
+  }
 }
