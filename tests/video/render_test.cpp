@@ -311,3 +311,31 @@ TEST_F(VideoTest, CachesLetGoOfTextsNoLongerDrawnAndKeepPicturesInUse) {
   EXPECT_EQ(r->rasterisations(), rasters);
   EXPECT_EQ(r->cachedPictures(), 1u);
 }
+
+// A title growing in opens a font size a frame; the sizes it passed through are closed once no
+// longer drawn, and a size opened again draws exactly the glyphs it drew before.
+TEST_F(VideoTest, FontSizesNoLongerDrawnAreClosedAndDrawTheSameWhenReopened) {
+  Open(160, 160);
+  auto* r = static_cast<gf::video::SdlRenderer*>(display_.video()->renderer());
+  auto* title = gf::GameObject::Create("title")->AddComponent<gf::TextCaption>("Level 7", 0.9f);
+  auto first = Shot();
+  ASSERT_TRUE(first->ok());
+  for (int i = 0; i < 30; ++i) {
+    title->fontSize = 0.4f + 0.02f * float(i);
+    gf::World::Get().RunFrame(1.0 / 60);
+  }
+  EXPECT_GE(r->openFonts(), 8u) << "each pixel size the tween passed through opened its own font";
+  for (int i = 0; i < 200; ++i) gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_LE(r->openFonts(), 2u) << "only the size still drawn stays open";
+  title->fontSize = 0.9f;
+  auto again = Shot();
+  ASSERT_TRUE(again->ok());
+  int differ = 0;
+  for (int y = 0; y < first->height(); ++y)
+    for (int x = 0; x < first->width(); ++x) differ += !(first->At(x, y) == again->At(x, y));
+  EXPECT_EQ(differ, 0) << "the reopened size draws the same picture";
+  Rgb8 lit{0, 0, 0};
+  for (int y = 0; y < first->height(); ++y)
+    for (int x = 0; x < first->width(); ++x) lit = std::max(lit, first->At(x, y), [](Rgb8 a, Rgb8 b) { return a.r < b.r; });
+  EXPECT_GT(lit.r, 200) << "the title was drawn at all";
+}

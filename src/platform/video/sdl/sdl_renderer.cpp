@@ -66,7 +66,7 @@ SdlRenderer::~SdlRenderer() {
   images_.clear();
   texts_.clear();
   for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
+    if (f.font) TTF_CloseFont(f.font);
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
   if (kept_) SDL_FreeSurface(kept_);
@@ -216,11 +216,14 @@ TTF_Font* SdlRenderer::Font(FontFace face, int pixelSize) {
   if (!ttfReady_) return nullptr;
   auto key = std::make_pair(int(face), pixelSize);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.font;
+  }
   auto file = fontFiles_.find(int(face));
   if (file == fontFiles_.end()) file = fontFiles_.emplace(int(face), FindFontFile(face)).first;
   TTF_Font* f = file->second.empty() ? nullptr : TTF_OpenFont(file->second.c_str(), pixelSize);
-  fonts_[key] = f;
+  fonts_[key] = {f, frame_};
   return f;
 }
 
@@ -732,6 +735,16 @@ void SdlRenderer::Evict() {
   old(images_, kUnusedPictureFrames);
   for (auto it = asked_.begin(); it != asked_.end();) it = frame_ - it->second > 2 ? asked_.erase(it) : std::next(it);
   old(texts_, kUnusedTextFrames);
+  // Each open size holds its own copy of the face's tables and its glyphs (some 25 KiB); a
+  // title growing in opens dozens. Reopened, a size draws the very same glyphs.
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (frame_ - it->second.lastUsed <= kUnusedTextFrames) {
+      ++it;
+      continue;
+    }
+    if (it->second.font) TTF_CloseFont(it->second.font);
+    it = fonts_.erase(it);
+  }
 }
 
 bool SdlRenderer::UseKeptBackBuffer() {

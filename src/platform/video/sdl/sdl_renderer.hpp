@@ -104,6 +104,7 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdl() const { return r_; }
   size_t cachedPictures() const { return images_.size(); }
   size_t cachedTexts() const { return texts_.size(); }
+  size_t openFonts() const { return fonts_.size(); }
   size_t rasterisations() const { return rasterisations_; }
   size_t diskLoads() const { return diskLoads_; }
 
@@ -214,7 +215,12 @@ class SdlRenderer : public Renderer {
   std::unordered_map<std::string, SvgInfo> probes_;
   std::unordered_map<std::string, Cached> images_;
   std::unordered_map<std::string, Cached> texts_;
-  std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;  // null: the face did not open (not retried every frame)
+    int64_t lastUsed = 0;
+  };
+  // By face and pixel size; a size a tween passed through is closed again soon after.
+  std::map<std::pair<int, int>, OpenFont> fonts_;
   std::map<int, std::string> fontFiles_;
   bool ttfReady_ = false;
 };
