@@ -47,28 +47,33 @@ void CatchCopyErrors(void* display) {
 
 }  // namespace
 
+bool DrawsOnSoftwareRasteriser() {
+  using StringFn = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<StringFn>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned kRenderer = 0x1F01;  // GL_RENDERER
+  const char* name = reinterpret_cast<const char*>(getString(kRenderer));
+  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
+}
+
 GlxSubPresent::GlxSubPresent(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   const char* driver = SDL_GetCurrentVideoDriver();
   if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0 || !driver ||
       std::strcmp(driver, "x11") != 0)
     return;
-  using StringFn = const unsigned char* (*)(unsigned);
   using ExtensionsFn = const char* (*)(void*, int);
   using ContextFn = void* (*)();
   using QueryContextFn = int (*)(void*, void*, int, int*);
-  auto getString = reinterpret_cast<StringFn>(SDL_GL_GetProcAddress("glGetString"));
   auto extensions = reinterpret_cast<ExtensionsFn>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
   auto context = reinterpret_cast<ContextFn>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
   auto queryContext = reinterpret_cast<QueryContextFn>(SDL_GL_GetProcAddress("glXQueryContext"));
   auto display = reinterpret_cast<DisplayFn>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
   auto drawable = reinterpret_cast<DrawableFn>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
   auto flush = reinterpret_cast<FlushFn>(SDL_GL_GetProcAddress("glFlush"));
-  if (!getString || !extensions || !context || !queryContext || !display || !drawable || !flush) return;
+  if (!extensions || !context || !queryContext || !display || !drawable || !flush) return;
   // Only where filling pixels is what costs: a GPU swaps whole frames for next to nothing.
-  constexpr unsigned kRenderer = 0x1F01;  // GL_RENDERER
-  const char* name = reinterpret_cast<const char*>(getString(kRenderer));
-  if (!name || !(std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"))) return;
+  if (!DrawsOnSoftwareRasteriser()) return;
   constexpr int kScreen = 0x800C;  // GLX_SCREEN
   int screen = 0;
   void* dpy = display();

@@ -5,6 +5,10 @@
 
 namespace gf::video {
 
+// True when the current OpenGL context draws with Mesa's software rasteriser (llvmpipe or
+// softpipe), where filling pixels and holding draws are what cost; never on a GPU.
+bool DrawsOnSoftwareRasteriser();
+
 class GlxSubPresent {
  public:
   // Ready when renderer draws with OpenGL under GLX on llvmpipe or softpipe and the extension is

@@ -54,7 +54,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* surface) : r_(r), target_
   SDL_RendererInfo info{};
   exactClip_ = SDL_GetRendererInfo(r_, &info) == 0 && info.name && std::strcmp(info.name, "software") != 0 &&
                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-  if (info.name && std::strncmp(info.name, "opengl", 6) == 0) {
+  // Only Mesa's software rasteriser keeps a copy of its sampler state per texture change until
+  // it draws; on a GPU a wait inside the frame would only stall it.
+  if (info.name && std::strncmp(info.name, "opengl", 6) == 0 && DrawsOnSoftwareRasteriser()) {
     finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SetTextureChangesPerFlush(kTextureChangesPerFlush);
   }

@@ -168,7 +168,7 @@ class SdlRenderer : public Renderer {
 
   SDL_Renderer* r_;
   SDL_Surface* target_;  // offscreen only
-  void (*finish_)() = nullptr;  // glFinish, on an OpenGL renderer
+  void (*finish_)() = nullptr;  // glFinish, on Mesa's software rasteriser
   int changesPerFlush_ = 0;
   SDL_Surface* kept_ = nullptr;
   int64_t keptOf_ = -1;   // shownAt_ of the frame kept_ holds
