@@ -48,6 +48,7 @@
 #include "progress/world_data.hpp"
 #include "util/global_consts.hpp"
 #include "util/stored_keys.hpp"
+#include "in_child.hpp"
 
 namespace {
 
@@ -335,24 +336,8 @@ Result Measure(int level, unsigned seed) {
 void BM_RoundFrameLogic(benchmark::State& state) {
   const int level = int(state.range(0));
   for (auto _ : state) {
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(pipeFd[0]);
-      Result r = Measure(level, 2);
-      const bool sent = ::write(pipeFd[1], &r, sizeof r) == sizeof r;
-      _exit(sent ? 0 : 1);
-    }
-    ::close(pipeFd[1]);
-    Result r;
-    const bool got = ::read(pipeFd[0], &r, sizeof r) == sizeof r;
-    ::close(pipeFd[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::optional<Result> got = InChild<Result>([&] { return Measure(level, 2); });
+    const Result r = got.value_or(Result{});
     if (!got || !r.ok) {
       state.SkipWithError(got && r.failure[0] ? r.failure : "the round did not finish");
       return;

@@ -40,6 +40,7 @@
 #include "progress/player_data_serializer.hpp"
 #include "util/global_consts.hpp"
 #include "util/stored_keys.hpp"
+#include "in_child.hpp"
 
 namespace {
 
@@ -173,25 +174,8 @@ double RunCase(const Case& c) {
 void PlayFrame(benchmark::State& state, const Case& c) {
   double best = -1;
   for (auto _ : state) {
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(pipeFd[0]);
-      const double us = RunCase(c);
-      const bool sent = ::write(pipeFd[1], &us, sizeof us) == sizeof us;
-      _exit(sent ? 0 : 1);
-    }
-    ::close(pipeFd[1]);
-    double us = -1;
-    const bool got = ::read(pipeFd[0], &us, sizeof us) == sizeof us;
-    ::close(pipeFd[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!got || us < 0) {
+    const double us = InChild<double>([&] { return RunCase(c); }).value_or(-1);
+    if (us < 0) {
       state.SkipWithError("the case did not run");
       return;
     }
