@@ -23,7 +23,8 @@ void Dump(const gf::GameObject* o, std::ostringstream& out, int depth = 0) {
       << p.position.x << "," << p.position.y << "," << p.position.z << " scale " << p.scale.x << "," << p.scale.y
       << "\n";
   for (const auto& c : o->components()) {
-    out << std::string(size_t(depth) * 2 + 2, ' ') << typeid(*c).name() << (c->enabled() ? "" : " disabled");
+    const gf::Component& component = *c;
+    out << std::string(size_t(depth) * 2 + 2, ' ') << typeid(component).name() << (c->enabled() ? "" : " disabled");
     if (const auto* r = dynamic_cast<const gf::Renderable*>(c.get())) out << " order " << r->sortingOrder;
     if (const auto* t = dynamic_cast<const gf::TextCaption*>(c.get())) out << " \"" << t->text << "\"";
     if (const auto* t = dynamic_cast<const gf::ui::Text*>(c.get())) out << " \"" << t->text << "\"";
