@@ -41,19 +41,51 @@ void World::LoadSceneNow(const std::string& name) {
   CompactObjects();
 }
 
+World::OrderPlace World::KeepPlace(int64_t count) {
+  OrderPlace place{nextOrder_, nextOrder_ + count};
+  nextOrder_ += count;
+  return place;
+}
+
+void World::BuildInPlace(OrderPlace& place, const std::function<void()>& build) {
+  OrderPlace* outer = place_;
+  place_ = &place;
+  build();
+  place_ = outer;
+}
+
+int64_t World::NextOrder() {
+  if (place_ && place_->next < place_->end) return place_->next++;
+  return nextOrder_++;
+}
+
 GameObject* World::NewObject() {
   auto o = std::unique_ptr<GameObject>(new GameObject());
-  o->order_ = nextOrder_++;
-  objects_.push_back(std::move(o));
-  return objects_.back().get();
+  const int64_t order = NextOrder();
+  o->order_ = order;
+  GameObject* raw = o.get();
+  if (objects_.empty() || objects_.back()->order_ < order) {
+    objects_.push_back(std::move(o));
+  } else {
+    // Made in a kept place: among the objects made around that place.
+    auto at = std::upper_bound(objects_.begin(), objects_.end(), order,
+                               [](int64_t n, const std::unique_ptr<GameObject>& x) { return n < x->order_; });
+    objects_.insert(at, std::move(o));
+  }
+  return raw;
 }
 
 void World::RegisterComponent(Component* c) {
-  c->order_ = nextOrder_++;
+  const int64_t order = NextOrder();
+  c->order_ = order;
   ++partsThisFrame_;
   if (c->go_->activeInHierarchy_) {
-    updating_.push_back(c);  // the newest: last
-    c->updateListed_ = true;
+    if (updating_.empty() || updating_.back()->order_ < order) {
+      updating_.push_back(c);  // the newest: last
+      c->updateListed_ = true;
+    } else {
+      ListUpdater(c);
+    }
   }
   pendingStart_.push_back(c);
   startsDue_ = true;

@@ -1,5 +1,6 @@
 // World: every live object and component, the frame order, and scene loading by name.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +51,17 @@ class World {
   // it frees nothing, though the memory waits no more than kMostFramesPutOff such frames in a row.
   static constexpr size_t kBusyParts = 32;
   static constexpr int kMostFramesPutOff = 8;
+
+  // A stretch of creation order kept at one point of a scene's build, for a part built in a
+  // later frame: what BuildInPlace makes takes that place, so it updates, starts, is found and
+  // is hit in the order it would have been had it been built there and then.
+  struct OrderPlace {
+    int64_t next = 0, end = 0;
+  };
+  OrderPlace KeepPlace(int64_t count = kPlaceSize);
+  static constexpr int64_t kPlaceSize = 1 << 16;
+  // Runs build with new objects and components numbered from place (past its end, from now).
+  void BuildInPlace(OrderPlace& place, const std::function<void()>& build);
 
   // Engine internals used by GameObject and Component.
   GameObject* NewObject();
@@ -107,6 +119,8 @@ class World {
   std::string pendingScene_;
   bool loadPending_ = false;
   int64_t nextOrder_ = 1;
+  OrderPlace* place_ = nullptr;  // where new objects and components go, when not at the end
+  int64_t NextOrder();
   bool objectsDirty_ = false;
   bool startsDue_ = false;     // pendingStart_ may hold a component that can start now
   bool destroyAsked_ = false;  // an object was marked for destruction since the last sweep began
