@@ -266,10 +266,20 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyNow(GameObject* obj) {
   if (!obj->life_->alive) return;
   obj->destroyRequested_ = true;
-  auto kids = obj->children_;
-  for (auto* ch : kids) DestroyNow(ch);
+  // The children as they are now, on one list every level of the walk shares (a scene load
+  // goes through thousands of objects: no copy each).
+  const size_t first = destroyKids_.size();
+  destroyKids_.insert(destroyKids_.end(), obj->children_.begin(), obj->children_.end());
+  const size_t last = destroyKids_.size();
+  for (size_t i = first; i < last; ++i) DestroyNow(destroyKids_[i]);
+  destroyKids_.resize(first);
   for (size_t i = 0; i < obj->components_.size(); ++i) DestroyComponentNow(obj->components_[i].get());
-  if (obj->parent_) std::erase(obj->parent_->children_, obj);
+  if (obj->parent_) {
+    // Children go first to last, so this one is at the front of what is left.
+    auto& siblings = obj->parent_->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), obj);
+    if (it != siblings.end()) siblings.erase(it);
+  }
   obj->parent_ = nullptr;
   obj->RefreshActiveInHierarchy();
   obj->life_->alive = false;

@@ -106,6 +106,7 @@ class World {
   uint64_t withTasksEdits_ = 0;  // insertions into withTasks_, so a pass can tell it moved
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startScratch_;
+  std::vector<GameObject*> destroyKids_;  // DestroyNow's walk: the children of each level
   struct DelayedDestroy {
     std::shared_ptr<LifeToken> life;
     GameObject* obj;
