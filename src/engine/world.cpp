@@ -300,10 +300,20 @@ void World::CompactObjects(bool bury) {
       std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
   }
   // Out of every list now. What a scene load left goes over the next frames; the few objects a
-  // frame destroys otherwise go at once.
+  // frame destroys otherwise go at once, and of many (a whole board of jewels) a slice goes at
+  // once and the rest over the next frames.
   std::vector<std::unique_ptr<GameObject>> dead;
-  for (auto& o : objects_)
-    if (!o->life_->alive) (bury ? buried_ : dead).push_back(std::move(o));
+  size_t spent = 0;
+  for (auto& o : objects_) {
+    if (o->life_->alive) continue;
+    const size_t parts = 1 + o->components_.size();
+    if (!bury && spent + parts <= kFreesPerFrame) {
+      spent += parts;
+      dead.push_back(std::move(o));
+    } else {
+      buried_.push_back(std::move(o));
+    }
+  }
   std::erase_if(objects_, [](auto& o) { return !o; });
   dead.clear();
 }

@@ -41,9 +41,10 @@ class World {
 
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
-  // Objects a scene load destroyed whose memory is still to be given back: they are freed a
-  // slice a frame from the frame after they went (freeing a whole scene at once would cost its
-  // load step several frames' time); Clear frees them all at once.
+  // Objects a scene load destroyed, or a frame destroyed beyond a slice, whose memory is still
+  // to be given back: they are freed a slice a frame from the frame after they went (freeing a
+  // whole scene at once would cost its load step several frames' time); Clear frees them all at
+  // once.
   size_t buriedCount() const { return buried_.size() - buriedFreed_; }
   // Objects and components freed at most per frame.
   static constexpr size_t kFreesPerFrame = 48;

@@ -1,7 +1,8 @@
 // Leaving a scene: its objects' OnDisable and OnDestroy run in the load step, in a fixed order,
 // before the next scene is built and with nothing of the old scene left to find; their memory
 // is given back a bounded slice a frame afterwards, and all of it at once when the world is
-// cleared. An object destroyed within a scene is freed at its frame's end, as before.
+// cleared. An object destroyed within a scene is freed at its frame's end, as before; of many
+// destroyed in one frame, a slice is, and the rest afterwards.
 #include <string>
 #include <vector>
 
@@ -98,6 +99,36 @@ TEST_F(TeardownTest, AScenesMemoryGoesBackABoundedSliceAFrame) {
   }
   EXPECT_EQ(partsHeld, 0);
   EXPECT_GT(frames, 1);
+  EXPECT_EQ(w.buriedCount(), 0u);
+}
+
+// A frame that destroys many objects within a scene (a whole board of jewels) frees a slice at
+// its end and the rest over the next frames; their callbacks all run at once, as ever.
+TEST_F(TeardownTest, ManyObjectsDestroyedInOneFrameGoBackASliceAFrame) {
+  auto& w = gf::World::Get();
+  w.LoadSceneNow("Empty");
+  std::vector<gf::GameObject*> made;
+  for (int i = 0; i < 100; ++i) {
+    made.push_back(gf::GameObject::Create("j" + std::to_string(i)));
+    made.back()->AddComponent<TornPart>();
+  }
+  Frames(1);
+  ASSERT_EQ(partsHeld, 100);
+  teardownEvents.clear();
+  for (gf::GameObject* o : made) gf::GameObject::Destroy(o);
+  Frames(1);
+  EXPECT_EQ(teardownEvents.size(), 200u);
+  EXPECT_EQ(gf::GameObject::Find("j99"), nullptr);
+  EXPECT_EQ(size_t(100 - partsHeld) * 2, gf::World::kFreesPerFrame);
+  int frames = 0;
+  while (partsHeld > 0 && frames < 100) {
+    const int before = partsHeld;
+    Frames(1);
+    ++frames;
+    EXPECT_LE(size_t(before - partsHeld) * 2, gf::World::kFreesPerFrame);
+    EXPECT_GT(before, partsHeld);
+  }
+  EXPECT_EQ(partsHeld, 0);
   EXPECT_EQ(w.buriedCount(), 0u);
 }
 
