@@ -313,7 +313,10 @@ TEST_P(FrameReuseTest, AFrameFinishedInPartsShowsWhatOneHandOverShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrameReuseTest,
-                         ::testing::Values(gf::video::VideoKind::Offscreen, gf::video::VideoKind::Window));
+                         ::testing::Values(gf::video::VideoKind::Offscreen, gf::video::VideoKind::Window),
+                         [](const auto& info) {
+                           return std::string(info.param == gf::video::VideoKind::Window ? "Window" : "Offscreen");
+                         });
 
 // A full-screen wash over still pictures that fades (a veil lifting) and then rests: the
 // frames it changes in may leave out its own faint colour (a dark wash is drawn as the cached
