@@ -128,7 +128,7 @@ bool StartGame(const AppOptions& options) {
   Touch::autoplay = options.autoplay && options.autoplayHint;
   if (options.autoplay && !options.autoplayHint) StartAutoplay(options.botPace);
   // Without a frame or time limit an auto-played run ends with its level.
-  if (options.autoplay && !options.frames && !options.quitAfter) StartAutoplayFinish();
+  if (options.autoplayFinish.value_or(options.autoplay && !options.frames && !options.quitAfter)) StartAutoplayFinish();
 
   auto& world = gf::World::Get();
   if (options.classic) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/command_line.hpp"
-#include "app/autoplay_finish.hpp"
 #include "app/game_start.hpp"
 #include "app/web_view_setup.hpp"
 #include "app/installed_data.hpp"
@@ -74,6 +73,8 @@ bool LoadReplay(AppOptions& o, Tape& tape) {
   o.autoplay = tape.settings.autoplayHint;
   o.autoplayHint = tape.settings.autoplayHint;
   o.quitAfter.reset();
+  // Made where the recorded run made it, so that it sees the level end in the same frame.
+  o.autoplayFinish = tape.settings.autoplayFinish;
   o.frames = tape.endFrames ? *tape.endFrames : int64_t(tape.frameSeconds.size());
   return true;
 }
@@ -116,7 +117,6 @@ int Run(AppOptions& o) {
     return 1;
   }
   auto& tape = InputTape::Get();
-  const bool replayFinish = replaying && replay.settings.autoplayFinish;
   if (replaying) {
     tape.StartReplay(std::move(replay));
   } else if (!o.recordPath.empty()) {
@@ -141,8 +141,6 @@ int Run(AppOptions& o) {
   if (!StartGame(o)) return 1;
   SetUpWebView(o);
   RestoreWindowPlacement(display.video(), o.windowGiven);
-  // The recorded auto-played level ended through its result panel: so does the replay.
-  if (replayFinish) StartAutoplayFinish();
 
   const bool headless = o.backend == AppOptions::Backend::Headless;
   auto& world = gf::World::Get();

@@ -22,6 +22,9 @@ struct AppOptions {
   std::string replayPath;   // --replay FILE
   std::optional<int64_t> frames;      // --frames N
   std::optional<double> quitAfter;    // --quit-after SECONDS
+  // Whether the run ends with its auto-played level; unset, it does without a frame or time
+  // limit. A replay sets it from the record, whose frame count is a limit of its own.
+  std::optional<bool> autoplayFinish;
   std::string screenshotPath;         // --screenshot PATH
   bool report = false;                // --report
   std::string scriptPath;             // --script FILE

@@ -167,20 +167,36 @@ static nlohmann::json LastReport(const std::string& out) {
   return last;
 }
 
-TEST_F(ProgramTest, RecordOfAnAutoplayedLevelReplaysIdenticallyTenTimes) {
-  const std::string rec = (dir_ / "level.rec").string();
-  Outcome o = Run({"--headless", "--level", "3", "--autoplay", "--seed", "5", "--record", rec, "--report",
-                   "--data-dir", (dir_ / "recorded").string()});
-  ASSERT_EQ(o.code, 0) << o.err;
-  const auto recorded = LastReport(o.out);
-  ASSERT_TRUE(recorded.is_object()) << o.out;
-  EXPECT_GT(recorded["moves"].get<int>(), 3) << "the bot played";
-  EXPECT_TRUE(recorded["won"].get<bool>() || recorded["lost"].get<bool>()) << "the level ran to its end";
-  for (int i = 0; i < 10; ++i) {
-    SCOPED_TRACE(i);
-    Outcome r = Run({"--headless", "--replay", rec, "--report", "--data-dir", (dir_ / ("replay" + std::to_string(i))).string()});
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(LastReport(r.out), recorded);
+// Both players, to the level's end: the goal-aware one's touches are recorded, the hint player
+// plays again inside the replay; a loss ends the run from the result panel a frame at a time.
+TEST_F(ProgramTest, RecordOfAnAutoplayedLevelReplaysIdentically) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int replays;
+  } cases[] = {
+      {"goal-aware player", {"--level", "3", "--autoplay", "--seed", "5"}, 10},
+      {"hint player, a lost level", {"--level", "1", "--autoplay=hint", "--seed", "1"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rec = (dir_ / "level.rec").string();
+    std::vector<std::string> args = {"--headless", "--record", rec, "--report", "--data-dir",
+                                     (dir_ / ("recorded" + std::to_string(&c - cases))).string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome o = Run(args);
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto recorded = LastReport(o.out);
+    ASSERT_TRUE(recorded.is_object()) << o.out;
+    EXPECT_GT(recorded["moves"].get<int>(), 3) << "the bot played";
+    EXPECT_TRUE(recorded["won"].get<bool>() || recorded["lost"].get<bool>()) << "the level ran to its end";
+    for (int i = 0; i < c.replays; ++i) {
+      SCOPED_TRACE(i);
+      Outcome r = Run({"--headless", "--replay", rec, "--report", "--data-dir",
+                       (dir_ / ("replay" + std::to_string(&c - cases) + "-" + std::to_string(i))).string()});
+      ASSERT_EQ(r.code, 0) << r.err;
+      EXPECT_EQ(LastReport(r.out), recorded);
+    }
   }
 }
 

@@ -3,10 +3,13 @@
 // their rasters from a disk cache that survives bad files and racing writers.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -22,53 +25,91 @@ namespace {
 
 gf::video::SdlRenderer* Sdl(gf::Display& d) { return static_cast<gf::video::SdlRenderer*>(d.video()->renderer()); }
 
-bool SamePixels(const Picture& a, const Picture& b) {
-  if (!a.ok() || !b.ok() || a.width() != b.width() || a.height() != b.height()) return false;
+// Says where two pictures differ, so that a failure shows what went wrong.
+::testing::AssertionResult SamePixels(const Picture& a, const Picture& b) {
+  if (!a.ok() || !b.ok()) return ::testing::AssertionFailure() << "a picture did not load";
+  if (a.width() != b.width() || a.height() != b.height()) return ::testing::AssertionFailure() << "sizes differ";
+  int n = 0, x0 = a.width(), y0 = a.height(), x1 = -1, y1 = -1;
+  Rgb8 pa, pb;
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x)
-      if (!(a.At(x, y) == b.At(x, y))) return false;
-  return true;
+      if (!(a.At(x, y) == b.At(x, y))) {
+        if (n++ == 0) pa = a.At(x, y), pb = b.At(x, y);
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  if (n == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << n << " pixels differ within x " << x0 << "-" << x1 << ", y " << y0 << "-"
+                                       << y1 << " (from the top); the first " << pa << " vs " << pb;
 }
 
 // What a window shows on the display (not the frame being drawn), saved as a PNG.
 bool SaveWindowPixels(gf::Display& d, const std::string& path);
 
 // A virtual display of the test's own for as long as it lives, so that no window of a test
-// running beside it covers the window whose pixels are read back.
+// running beside it covers the window whose pixels are read back. Xvfb left to pick a free
+// number itself (-displayfd alone) takes no lock, and two started side by side were seen to end
+// up as one display: so the number is claimed first with a lock the system drops with the
+// process, and the display is used only once its own server says it is up.
 class OwnDisplay {
  public:
   OwnDisplay() {
+    const int first = int(::getpid() % 997);
+    for (int k = 0; k < 997 && name_.empty(); ++k) {
+      const int number = 1000 + (first + k) % 997;
+      int lock = ::open(("/tmp/.gemfall-test-display-" + std::to_string(number)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (lock < 0) continue;
+      if (::flock(lock, LOCK_EX | LOCK_NB) != 0 || !Start(number)) {
+        ::close(lock);
+        continue;
+      }
+      lock_ = lock;
+    }
+    if (name_.empty()) return;
+    if (const char* old = std::getenv("DISPLAY")) old_ = old;
+    ::setenv("DISPLAY", name_.c_str(), 1);
+  }
+  ~OwnDisplay() {
+    if (!name_.empty()) ::setenv("DISPLAY", old_.c_str(), 1);
+    Stop();
+    if (lock_ >= 0) ::close(lock_);
+  }
+  bool ok() const { return !name_.empty(); }
+
+ private:
+  // Starts Xvfb on the number; false when it does not come up there (a server not of these tests
+  // may hold it).
+  bool Start(int number) {
     int fds[2];
-    if (::pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
+    if (::pipe(fds) != 0) return false;
+    const std::string fd = std::to_string(fds[1]), display = ":" + std::to_string(number);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(fds[0]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+      ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);
     char buf[32] = {};
     ssize_t n = pid_ > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;  // Xvfb writes its number when ready
     ::close(fds[0]);
-    if (n <= 0) return;
-    if (const char* old = std::getenv("DISPLAY")) old_ = old;
-    name_ = ":" + std::string(buf, size_t(n));
-    name_.erase(name_.find_last_not_of("\n") + 1);
-    ::setenv("DISPLAY", name_.c_str(), 1);
+    if (n > 0 && std::atoi(buf) == number) {
+      name_ = display;
+      return true;
+    }
+    Stop();
+    return false;
   }
-  ~OwnDisplay() {
-    if (!name_.empty()) ::setenv("DISPLAY", old_.c_str(), 1);
+  void Stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
   }
-  bool ok() const { return !name_.empty(); }
 
- private:
   pid_t pid_ = -1;
+  int lock_ = -1;
   std::string name_, old_;
 };
 
@@ -272,7 +313,10 @@ TEST_P(FrameReuseTest, AFrameFinishedInPartsShowsWhatOneHandOverShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrameReuseTest,
-                         ::testing::Values(gf::video::VideoKind::Offscreen, gf::video::VideoKind::Window));
+                         ::testing::Values(gf::video::VideoKind::Offscreen, gf::video::VideoKind::Window),
+                         [](const auto& info) {
+                           return std::string(info.param == gf::video::VideoKind::Window ? "Window" : "Offscreen");
+                         });
 
 // A full-screen wash over still pictures that fades (a veil lifting) and then rests: the
 // frames it changes in may leave out its own faint colour (a dark wash is drawn as the cached

@@ -1,6 +1,5 @@
 #include "platform/services/desktop_services.hpp"
 
-#include <dlfcn.h>
 #include <libnotify/notify.h>
 
 #include <algorithm>
@@ -10,12 +9,12 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/settings/player_prefs.hpp"
 #include "platform/system/desktop_system.hpp"
+#include "platform/system/shared_library.hpp"
 #include "platform/system/system_services.hpp"
 
 namespace gf::services {
@@ -59,23 +58,14 @@ struct NotifyLibrary {
 const NotifyLibrary& Notify() {
   static const NotifyLibrary lib = [] {
     NotifyLibrary l;
-    // Never unloaded: GLib cannot be taken down once started.
-    void* h = dlopen(GEMFALL_NOTIFY_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-      const char* e = dlerror();
-      l.why = std::string("could not load ") + GEMFALL_NOTIFY_SONAME + ": " + (e ? e : "unknown error");
-      return l;
-    }
-    auto get = [h, &l](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(h, name));
-      if (!fn && l.why.empty()) l.why = std::string(GEMFALL_NOTIFY_SONAME) + " lacks " + name;
-    };
-    get(l.init, "notify_init");
-    get(l.uninit, "notify_uninit");
-    get(l.make, "notify_notification_new");
-    get(l.show, "notify_notification_show");
-    get(l.freeError, "g_error_free");
-    get(l.unref, "g_object_unref");
+    SharedLibrary so(GEMFALL_NOTIFY_SONAME);  // never unloaded: GLib cannot be taken down once started
+    so.Resolve(l.init, "notify_init");
+    so.Resolve(l.uninit, "notify_uninit");
+    so.Resolve(l.make, "notify_notification_new");
+    so.Resolve(l.show, "notify_notification_show");
+    so.Resolve(l.freeError, "g_error_free");
+    so.Resolve(l.unref, "g_object_unref");
+    l.why = so.why();
     return l;
   }();
   return lib;
