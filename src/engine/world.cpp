@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
@@ -329,6 +330,16 @@ void World::FreeBuried(size_t budget) {
     buried_.clear();
     buriedFreed_ = 0;
   }
+  if (spent > 0) SortFreedMemory();
+}
+
+void World::SortFreedMemory() {
+  // The C library keeps small freed blocks aside and sorts all of them into its free lists at
+  // the next request for a large block, whichever frame makes it: after a scene's slices that
+  // was seen to cost a later scene load a third of its frame. A large request here sorts this
+  // slice's blocks now, at this slice's cost. (volatile: the pair must not be optimised away.)
+  void* volatile block = std::malloc(kLargeBlock);
+  std::free(block);
 }
 
 void World::FinishFrame() {

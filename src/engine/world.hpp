@@ -89,6 +89,8 @@ class World {
   void DestroyComponentNow(Component* c);
   void CompactObjects(bool bury = false);
   void FreeBuried(size_t budget);
+  static void SortFreedMemory();
+  static constexpr size_t kLargeBlock = 4096;  // above what the C library's per-thread cache holds
   void DoLoad(const std::string& name);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
