@@ -33,6 +33,21 @@ void BuildTornScene(const std::string& prefix, int roots) {
 
 class TeardownTest : public EngineTest {
  protected:
+  // Runs frames until every part is freed, each frame freeing some and at most a slice;
+  // returns how many frames that took.
+  static int FreeInSlices() {
+    int frames = 0;
+    while (partsHeld > 0 && frames < 100) {
+      const int before = partsHeld;
+      Frames(1);
+      ++frames;
+      // An object and its part count two.
+      EXPECT_LE(size_t(before - partsHeld) * 2, gf::World::kFreesPerFrame);
+      EXPECT_GT(before, partsHeld);
+    }
+    EXPECT_EQ(partsHeld, 0);
+    return frames;
+  }
   void SetUp() override {
     EngineTest::SetUp();
     teardownEvents.clear();
@@ -88,17 +103,7 @@ TEST_F(TeardownTest, AScenesMemoryGoesBackABoundedSliceAFrame) {
   EXPECT_EQ(teardownEvents.size(), 601u);  // every part's OnDisable and OnDestroy, then the build
   EXPECT_EQ(teardownEvents.back(), "build: 0 objects, none old");
   EXPECT_EQ(partsHeld, 300);
-  int frames = 0;
-  while (partsHeld > 0 && frames < 100) {
-    const int before = partsHeld;
-    Frames(1);
-    ++frames;
-    // An object and its part count two.
-    EXPECT_LE(size_t(before - partsHeld) * 2, gf::World::kFreesPerFrame);
-    EXPECT_GT(before, partsHeld);
-  }
-  EXPECT_EQ(partsHeld, 0);
-  EXPECT_GT(frames, 1);
+  EXPECT_GT(FreeInSlices(), 1);
   EXPECT_EQ(w.buriedCount(), 0u);
 }
 
@@ -120,15 +125,7 @@ TEST_F(TeardownTest, ManyObjectsDestroyedInOneFrameGoBackASliceAFrame) {
   EXPECT_EQ(teardownEvents.size(), 200u);
   EXPECT_EQ(gf::GameObject::Find("j99"), nullptr);
   EXPECT_EQ(size_t(100 - partsHeld) * 2, gf::World::kFreesPerFrame);
-  int frames = 0;
-  while (partsHeld > 0 && frames < 100) {
-    const int before = partsHeld;
-    Frames(1);
-    ++frames;
-    EXPECT_LE(size_t(before - partsHeld) * 2, gf::World::kFreesPerFrame);
-    EXPECT_GT(before, partsHeld);
-  }
-  EXPECT_EQ(partsHeld, 0);
+  EXPECT_GT(FreeInSlices(), 1);
   EXPECT_EQ(w.buriedCount(), 0u);
 }
 
