@@ -264,19 +264,24 @@ void World::DestroyComponentNow(Component* c) {
   c->life_->alive = false;
 }
 
-void World::DestroyNow(GameObject* obj) {
+void World::DestroyNow(GameObject* obj, const GameObject* walking) {
   if (!obj->life_->alive) return;
   obj->destroyRequested_ = true;
   // The children as they are now, on one list every level of the walk shares (a scene load
   // goes through thousands of objects: no copy each).
-  const size_t first = destroyKids_.size();
-  destroyKids_.insert(destroyKids_.end(), obj->children_.begin(), obj->children_.end());
-  const size_t last = destroyKids_.size();
-  for (size_t i = first; i < last; ++i) DestroyNow(destroyKids_[i]);
-  destroyKids_.resize(first);
+  // A child a callback adds meanwhile goes too: it must not outlive the parent it points to.
+  while (!obj->children_.empty()) {
+    const size_t first = destroyKids_.size();
+    destroyKids_.insert(destroyKids_.end(), obj->children_.begin(), obj->children_.end());
+    const size_t last = destroyKids_.size();
+    for (size_t i = first; i < last; ++i) DestroyNow(destroyKids_[i], obj);
+    destroyKids_.resize(first);
+    // The children this walk destroyed leave the list together: one by one from its front cost
+    // a move of the rest each (a board's hundreds of cells under one parent).
+    std::erase_if(obj->children_, [](const GameObject* ch) { return !ch->life_->alive; });
+  }
   for (size_t i = 0; i < obj->components_.size(); ++i) DestroyComponentNow(obj->components_[i].get());
-  if (obj->parent_) {
-    // Children go first to last, so this one is at the front of what is left.
+  if (obj->parent_ && obj->parent_ != walking) {
     auto& siblings = obj->parent_->children_;
     auto it = std::find(siblings.begin(), siblings.end(), obj);
     if (it != siblings.end()) siblings.erase(it);

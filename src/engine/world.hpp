@@ -85,7 +85,8 @@ class World {
   void ResumeTasksOf(Component* c, bool endOfFrame);
   void Resume(RoutineTask* t);
   void FinishFrame();
-  void DestroyNow(GameObject* obj);
+  // walking: the parent whose walk destroys obj (it takes its dead children off its list).
+  void DestroyNow(GameObject* obj, const GameObject* walking = nullptr);
   void DestroyComponentNow(Component* c);
   void CompactObjects(bool bury = false);
   void FreeBuried(size_t budget);

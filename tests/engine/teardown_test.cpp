@@ -217,4 +217,50 @@ TEST_F(TeardownTest, CallbacksThatMakeDestroyOrLoadDuringTheTeardown) {
   EXPECT_EQ(partsHeld, 3);  // Small's own
 }
 
+// A part whose OnDestroy moves a sibling not yet torn down, or adds a child to its dying parent.
+class TornMover : public gf::Component {
+ public:
+  gf::GameObject* sibling = nullptr;
+  gf::GameObject* keeper = nullptr;
+  void OnDestroy() override {
+    sibling->SetParent(keeper);
+    gf::GameObject::Create("newborn", gameObject()->parent());
+  }
+};
+
+TEST_F(TeardownTest, ChildrenListsStayTrueWhileAndAfterSubtreesAreTornDown) {
+  auto& w = gf::World::Get();
+  w.LoadSceneNow("Empty");
+  // Within a scene: two middle children (one with children of its own) go, the others stay
+  // listed in order.
+  gf::GameObject* parent = gf::GameObject::Create("parent");
+  std::vector<gf::GameObject*> kids;
+  for (int i = 0; i < 5; ++i) kids.push_back(gf::GameObject::Create("k" + std::to_string(i), parent));
+  for (int i = 0; i < 3; ++i) gf::GameObject::Create("g" + std::to_string(i), kids[1]);
+  gf::GameObject::Destroy(kids[1]);
+  gf::GameObject::Destroy(kids[3]);
+  Frames(1);
+  ASSERT_EQ(parent->childCount(), 3);
+  EXPECT_EQ(parent->GetChild(0), kids[0]);
+  EXPECT_EQ(parent->GetChild(1), kids[2]);
+  EXPECT_EQ(parent->GetChild(2), kids[4]);
+  // Leaving the scene: a callback moves a later sibling under a kept object and adds a child to
+  // the dying parent; the moved one still goes with its scene, and the kept object lists no
+  // dead child.
+  gf::GameObject* keeper = gf::GameObject::Create("keeper");
+  keeper->DontDestroyOnLoad();
+  auto* mover = kids[0]->AddComponent<TornMover>();
+  mover->sibling = kids[4];
+  mover->keeper = keeper;
+  gf::Weak<gf::GameObject> moved = kids[4];
+  w.LoadScene("Empty");
+  Frames(1);
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(keeper->childCount(), 0);
+  EXPECT_EQ(gf::GameObject::Find("parent"), nullptr);
+  Frames(3);
+  EXPECT_EQ(gf::GameObject::Find("newborn"), nullptr);
+  EXPECT_EQ(w.objectCount(), 1u);  // the keeper
+}
+
 }  // namespace
