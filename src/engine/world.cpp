@@ -357,6 +357,7 @@ void World::FinishFrame() {
       ++freesPutOff_;
     }
   }
+  const bool quiet = partsThisFrame_ < kBusyParts;
   partsThisFrame_ = 0;  // what comes after counts to the next frame
   ObjectPool::Get().Tick();
   // Delayed destroys that are due.
@@ -385,6 +386,7 @@ void World::FinishFrame() {
     }
     if (!any) break;
   }
+  const bool load = loadPending_;
   if (loadPending_) {
     loadPending_ = false;
     std::string name = pendingScene_;
@@ -392,6 +394,15 @@ void World::FinishFrame() {
     DoLoad(name);
   }
   CompactObjects();
+  // The small blocks a frame frees wait unsorted until some later frame's first large request,
+  // which then sorts all of them: after a whole Classic game that was a quarter of the load of
+  // the home scene. A quiet frame sorts what it and the busy frames before it freed.
+  if (load || (!quiet && sortsPutOff_ < kMostFramesPutOff)) {
+    ++sortsPutOff_;
+  } else {
+    SortFreedMemory();
+    sortsPutOff_ = 0;
+  }
 }
 
 void World::DoLoad(const std::string& name) {

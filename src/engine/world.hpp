@@ -100,6 +100,7 @@ class World {
   size_t buriedFreed_ = 0;
   size_t partsThisFrame_ = 0;
   int freesPutOff_ = 0;
+  int sortsPutOff_ = 0;  // busy frames in a row that left their freed blocks unsorted
   // Both in creation order, the order Update and resumes run in. The first holds the components
   // on active objects (and, until the next update pass, some that were switched off or turned
   // out to have the base Update); the second every component with timed steps (and, until the
