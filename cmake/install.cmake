@@ -22,8 +22,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The linked libraries come from dpkg-shlibdeps; the fonts are found at run time, and so are
-# libcurl, libnotify, SDL_mixer and libcrypto, loaded on first use (dpkg-shlibdeps cannot see those).
+# libcurl, libnotify, SDL_image and libcrypto, loaded on first use (dpkg-shlibdeps cannot see those).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-comfortaa, fonts-lobster, fonts-dejavu-core, libcurl4, libnotify4, libsdl2-mixer-2.0-0, libssl3")
+    "fonts-comfortaa, fonts-lobster, fonts-dejavu-core, libcurl4, libnotify4, libsdl2-image-2.0-0, libssl3")
 include(CPack)

@@ -1,4 +1,4 @@
-// The SDL_mixer backend on SDL's file-writing output, so what the player would hear is on disk,
+// The SDL backend and the game's mixer on SDL's file-writing output, so what the player would hear is on disk,
 // and the silent fallback when no device opens.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "frontend/sound_clips.hpp"
 #include "frontend/sound_controller.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "audio/wav_file.hpp"
 #include "platform/audio/sdl/sdl_audio.hpp"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,20 @@ class SdlAudioTest : public ::testing::Test {
     return peak;
   }
   static void Wait(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+  // The interleaved stereo samples the device wrote.
+  std::vector<int16_t> Written() const {
+    std::ifstream in(out_, std::ios::binary);
+    std::vector<char> b{std::istreambuf_iterator<char>(in), {}};
+    std::vector<int16_t> s(b.size() / 2);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(uint8_t(b[2 * i]) | uint8_t(b[2 * i + 1]) << 8);
+    return s;
+  }
+  // Waits, without racing the clock, for what the device's thread does: false after a minute.
+  template <class Done>
+  static bool Until(Done done) {
+    for (int i = 0; i < 12000 && !done(); ++i) Wait(0.005);
+    return done();
+  }
   fs::path out_;
 };
 
@@ -142,26 +157,25 @@ TEST_F(SdlAudioTest, AnEffectThatFailsToDecodeWhenPlayedStaysSilent) {
   fs::remove(broken);
 }
 
-// The game's own backend opens its device with the first sound. Without a device, or without
-// the mixer library, that first sound says why on stderr and the game plays on silently.
-TEST_F(SdlAudioTest, WithNoDeviceOrNoMixerTheGamePlaysOnSilently) {
+// The game's own backend opens its device with the first sound. Without a device that first
+// sound says why on stderr and the game plays on silently.
+TEST_F(SdlAudioTest, WithNoDeviceTheGamePlaysOnSilently) {
   struct Case {
     const char* name;
     const char* driver;
-    const char* mixer;  // "" for the real one
+    const char* file;  // where the disk driver would write
     const char* said;
   };
-  for (const Case& c : {Case{"no device", "no-such-device", "", "[warning] audio: no sound device"},
-                        Case{"no mixer", "disk", "libgemfall-no-such-mixer.so.0",
-                             "[error] audio: could not load libgemfall-no-such-mixer.so.0"}}) {
+  for (const Case& c : {Case{"no such driver", "no-such-device", "", "[warning] audio: no sound device"},
+                        Case{"a device that cannot open", "disk", "/nonexistent/gemfall/out.raw",
+                             "[warning] audio: no sound device"}}) {
     SCOPED_TRACE(c.name);
     setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (*c.file) setenv("SDL_DISKAUDIOFILE", c.file, 1);
     std::string why;
-    if (!*c.mixer) {
-      EXPECT_EQ(AudioSystem::Create(AudioKind::Sdl, &why), nullptr);
-      EXPECT_FALSE(why.empty());
-    }
-    AudioSystem::Install(SdlAudio::OnFirstSound(c.mixer));
+    EXPECT_EQ(AudioSystem::Create(AudioKind::Sdl, &why), nullptr);
+    EXPECT_FALSE(why.empty());
+    AudioSystem::Install(SdlAudio::OnFirstSound());
     gf::World::Get().Clear();
     auto* go = gf::GameObject::Create("Audio");
     auto* sound = go->AddComponent<SoundController>();
@@ -248,6 +262,80 @@ TEST_F(SdlAudioTest, TheDeviceOpensWithTheFirstSoundAndHeldMusicStartsOnRelease)
   EXPECT_FALSE(static_cast<SdlAudio&>(AudioSystem::Get()).deviceOpen());
   AudioSystem::Install(nullptr);
   EXPECT_FALSE(fs::exists(out_));
+}
+
+// What reaches the device is the exact mix: a test track looping under a test effect at half
+// volume, sample for sample, wherever in the device's passes each of them started.
+TEST_F(SdlAudioTest, TheDeviceWritesTheExactMixOfMusicAndEffects) {
+  std::vector<int16_t> track(700), effect(2500);
+  for (size_t i = 0; i < track.size(); ++i) track[i] = int16_t(3000 + int(i % 100) * 37 - int(i / 100) * 400);
+  for (size_t i = 0; i < effect.size(); ++i) effect[i] = int16_t(i % 2 ? -7001 : 6001 + int(i));
+  const fs::path trackFile = out_.string() + ".track.wav", effectFile = out_.string() + ".effect.wav";
+  gf::test::WriteWav(trackFile, 1, 44100, track);
+  gf::test::WriteWav(effectFile, 1, 44100, effect);
+  std::string why;
+  auto audio = SdlAudio::Open(&why);
+  ASSERT_TRUE(audio) << why;
+  auto music = audio->LoadMusic(trackFile.string(), &why);
+  auto fx = audio->LoadEffect(effectFile.string(), &why);
+  ASSERT_TRUE(music && fx) << why;
+  audio->SetMusicGain(1);
+  audio->SetEffectsGain(0.5f);
+  audio->PlayMusic(*music, true);
+  audio->PlayEffect(*fx);
+  ASSERT_TRUE(Until([&] { return audio->effectsPlaying() == 0; }));
+  EXPECT_TRUE(audio->musicPlaying());
+  // The track loops on after the effect: a few more passes reach the file.
+  std::error_code ec;
+  ASSERT_TRUE(Until([&] { return fs::file_size(out_, ec) > 4 * (10000 + effect.size() + 2 * track.size()); }));
+  audio.reset();
+  fs::remove(trackFile);
+  fs::remove(effectFile);
+
+  const std::vector<int16_t> heard = Written();
+  const size_t frames = heard.size() / 2;
+  size_t m = 0;  // the track's first frame: nothing sounds before it
+  while (m < frames && heard[2 * m] == 0) ++m;
+  auto trackAt = [&](size_t f) { return f < m ? 0 : int(track[(f - m) % track.size()]); };
+  size_t e = m;  // the effect's first frame: the first that is not the track alone
+  while (e < frames && heard[2 * e] == trackAt(e)) ++e;
+  ASSERT_LT(e + effect.size() + 2 * track.size(), frames) << "the device wrote too little";
+  for (size_t f = 0; f < frames; ++f) {
+    const int fxAt = f >= e && f - e < effect.size() ? effect[f - e] * 64 / 128 : 0;
+    const int want = trackAt(f) + fxAt;
+    ASSERT_EQ(heard[2 * f], want) << "frame " << f << " (track from " << m << ", effect from " << e << ")";
+    ASSERT_EQ(heard[2 * f + 1], want) << "frame " << f;
+  }
+}
+
+// A device lost mid-game (here the disk it writes to is full) is noticed with the next sound,
+// said once, and opened again; the track goes on, and the game never stops for it.
+TEST_F(SdlAudioTest, ALostDeviceIsOpenedAgainWithTheNextSound) {
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  std::string why;
+  auto audio = SdlAudio::Open(&why);
+  ASSERT_TRUE(audio) << why;
+  auto menu = audio->LoadMusic(Clip("BG_menu"), &why);
+  auto bomb = audio->LoadEffect(Clip("BombSound"), &why);
+  ASSERT_TRUE(menu && bomb) << why;
+  audio->SetMusicGain(1);
+  audio->SetEffectsGain(1);
+  audio->PlayMusic(*menu, true);
+  audio->PlayEffect(*bomb);
+  ASSERT_TRUE(Until([&] { return !audio->musicPlaying(); })) << "the full disk never stopped the device";
+  EXPECT_EQ(audio->effectsPlaying(), 0);
+
+  setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  audio->PlayEffect(*bomb);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("[warning] audio: the sound device was lost"), std::string::npos) << said;
+  EXPECT_TRUE(audio->deviceOpen());
+  EXPECT_TRUE(audio->musicPlaying());
+  EXPECT_EQ(audio->effectsPlaying(), 1);
+  ASSERT_TRUE(Until([&] { return audio->effectsPlaying() == 0; }));
+  audio.reset();
+  EXPECT_GT(WrittenPeak(), 3000);
 }
 
 }  // namespace

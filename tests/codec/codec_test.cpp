@@ -143,7 +143,7 @@ TEST(SecureRandom, SizesRangesAndAlphabet) {
   EXPECT_NE(s.find('b'), std::string::npos);
 }
 
-// The libraries opened on first use (libcrypto here, SDL_mixer and libcurl elsewhere) say which
+// The libraries opened on first use (libcrypto here, SDL_image and libcurl elsewhere) say which
 // library failed and why, so a player's log names the package to install.
 TEST(SharedLibrary, AMissingOrTooOldLibraryIsNamedWithWhatItLacks) {
   struct Case {

@@ -103,11 +103,13 @@ TEST_F(Install, DebianPackageCarriesTheGameAndStarts) {
   ASSERT_FALSE(deb.empty());
   ASSERT_EQ(Shell("dpkg-deb -f " + Quote(deb) + " Depends > " + Quote(dir / "depends.txt")), 0);
   const std::string depends = Read(dir / "depends.txt");
-  // libcurl, libnotify, SDL_mixer and libcrypto are loaded on first use, so dpkg-shlibdeps
+  // libcurl, libnotify, SDL_image and libcrypto are loaded on first use, so dpkg-shlibdeps
   // cannot find them.
   for (const char* p : {"libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsqlite3-0", "fonts-comfortaa", "libcurl4",
-                        "libnotify4", "libsdl2-mixer-2.0-0", "libssl3"})
+                        "libnotify4", "libssl3"})
     EXPECT_NE(depends.find(p), std::string::npos) << p << " in " << depends;
+  // Sound is mixed by the game on SDL's own output: SDL_mixer is no longer needed.
+  EXPECT_EQ(depends.find("mixer"), std::string::npos) << depends;
   // Unpacked as dpkg would place it, under /usr.
   ASSERT_EQ(Shell("dpkg-deb -x " + Quote(deb) + " " + Quote(root)), 0);
   ExpectTree(root / "usr");

@@ -32,7 +32,7 @@ class AudioSystem {
 
   // The process-wide backend. Without Install, the first Get() makes a real one whose device
   // opens with the first sound, and which plays on silently (said once on stderr) when the
-  // device or its library cannot start.
+  // device cannot start.
   static AudioSystem& Get();
   static void Install(std::unique_ptr<AudioSystem> system);
   static bool Installed();

@@ -6,7 +6,7 @@ namespace gf {
 
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
   // Bound lazily, as a linked library would be: binding every function of the library and of
-  // the ones under it at once costs a quarter of SDL_mixer's load, for functions never called.
+  // the ones under it at once costs a good part of a big library's load, for functions never called.
   handle_ = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
   if (!handle_) {
     const char* e = dlerror();

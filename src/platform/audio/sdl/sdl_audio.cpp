@@ -2,22 +2,17 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "platform/audio/sdl/mixer_library.hpp"
-
 namespace gf::audio {
 namespace {
 
-int MixVolume(float gain) { return int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
-
 std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
-// Whether the file starts like a sound SDL_mixer decodes (WAVE, AIFF, VOC, Ogg, FLAC, MP3), so
-// a missing or foreign file is refused at load without decoding it.
+// Whether the file starts like a WAV, so a missing or foreign file is refused at load without
+// reading it: every sound of the game is one, written at build time.
 bool LooksLikeSound(const std::string& path, std::string* error) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
@@ -27,84 +22,112 @@ bool LooksLikeSound(const std::string& path, std::string* error) {
   unsigned char h[12] = {};
   const size_t n = SDL_RWread(rw, h, 1, sizeof h);
   SDL_RWclose(rw);
-  auto at = [&](size_t off, const char* tag) { return n >= off + 4 && std::memcmp(h + off, tag, 4) == 0; };
-  const bool ok = (at(0, "RIFF") && at(8, "WAVE")) || (at(0, "FORM") && (at(8, "AIFF") || at(8, "8SVX"))) ||
-                  at(0, "Crea") || at(0, "OggS") || at(0, "fLaC") || (n >= 3 && std::memcmp(h, "ID3", 3) == 0) ||
-                  (n >= 2 && h[0] == 0xFF && (h[1] & 0xE0) == 0xE0);
-  if (!ok && error) *error = path + ": not a sound file";
+  const bool ok = n == sizeof h && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0;
+  if (!ok && error) *error = path + ": not a WAV sound";
   return ok;
 }
 
+// The mixer changes only while the device's thread is not inside it.
+class DeviceLock {
+ public:
+  DeviceLock(uint32_t device, bool open) : device_(open ? device : 0) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~DeviceLock() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+
+ private:
+  uint32_t device_;
+};
+
 }  // namespace
 
-// A clip decoded the first time it plays: most screens play few of their sounds, and decoding
-// all of them at start cost start-up time and megabytes the screen never used. Nothing when the
-// file no longer decodes; tried once, not on every play.
-template <class Handle, auto Load, auto Free>
-class DecodedOnPlay : public AudioClip {
+// A clip read the first time it plays: most screens play few of their sounds, and decoding all
+// of them at start cost start-up time and megabytes the screen never used. Nothing when the file
+// no longer reads; tried once, not on every play.
+template <auto Read>
+class ReadOnPlay : public AudioClip {
  public:
-  explicit DecodedOnPlay(const std::string& path) : AudioClip(Stem(path), path) {}
-  ~DecodedOnPlay() override {
-    if (handle_) (mix_->*Free)(handle_);
-  }
-  Handle* decoded(const MixerLibrary& mix) const {
+  explicit ReadOnPlay(const std::string& path) : AudioClip(Stem(path), path) {}
+  const std::shared_ptr<const Pcm>& pcm() const {
     if (!tried_) {
       tried_ = true;
-      mix_ = &mix;
-      handle_ = (mix.*Load)(path().c_str());
+      std::string why;
+      pcm_ = Read(path(), &why);
+      if (!pcm_) std::fprintf(stderr, "[warning] audio: %s; the sound stays silent\n", why.c_str());
     }
-    return handle_;
+    return pcm_;
   }
 
  private:
-  mutable const MixerLibrary* mix_ = nullptr;
-  mutable Handle* handle_ = nullptr;
+  mutable std::shared_ptr<const Pcm> pcm_;
   mutable bool tried_ = false;
 };
 
-// Effects are decoded whole; music opens its stream, which then stays open.
-using ChunkClip = DecodedOnPlay<Mix_Chunk, &MixerLibrary::LoadWAV, &MixerLibrary::FreeChunk>;
-class MusicClip : public DecodedOnPlay<Mix_Music, &MixerLibrary::LoadMUS, &MixerLibrary::FreeMusic>,
-                  public std::enable_shared_from_this<MusicClip> {
+// Effects are decoded whole; music opens its file, which then stays open.
+using EffectClip = ReadOnPlay<&DecodeWav>;
+class MusicClip : public ReadOnPlay<&StreamWav>, public std::enable_shared_from_this<MusicClip> {
  public:
-  using DecodedOnPlay::DecodedOnPlay;
+  using ReadOnPlay::ReadOnPlay;
 };
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
-  std::unique_ptr<SdlAudio> audio(new SdlAudio(DefaultMixerName()));
+  std::unique_ptr<SdlAudio> audio(new SdlAudio());
   if (!audio->OpenDevice(error)) return nullptr;
   return audio;
 }
 
-std::unique_ptr<SdlAudio> SdlAudio::OnFirstSound(const std::string& mixer) {
-  return std::unique_ptr<SdlAudio>(new SdlAudio(mixer.empty() ? DefaultMixerName() : mixer));
+std::unique_ptr<SdlAudio> SdlAudio::OnFirstSound() { return std::unique_ptr<SdlAudio>(new SdlAudio()); }
+
+void SdlAudio::Feed(void* self, uint8_t* stream, int len) {
+  static_cast<SdlAudio*>(self)->mixer_.Mix(reinterpret_cast<int16_t*>(stream), len / 4);
 }
 
 bool SdlAudio::OpenDevice(std::string* error) {
   if (state_ == State::Open) return true;
-  std::string why;
-  mix_ = Mixer(mixerName_, &why);
-  if (!mix_) {
-    if (error) *error = why;
-    return false;
-  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
   }
-  if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // The mixer's own format: SDL converts to whatever the device wants.
+  SDL_AudioSpec want{};
+  want.freq = kOutputRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudio::Feed;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
     if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  mix_->AllocateChannels(kVoices);
   state_ = State::Open;
-  mix_->Volume(-1, MixVolume(effectsGain_));
-  mix_->VolumeMusic(MixVolume(musicGain_));
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
+void SdlAudio::CloseDevice() {
+  SDL_CloseAudioDevice(device_);  // waits for the device's thread to leave the mixer
+  device_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  state_ = State::Closed;
+}
+
+bool SdlAudio::Lost() const { return state_ == State::Open && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
+
 bool SdlAudio::Ready() {
+  if (Lost()) {
+    // What was sounding is not heard again; the track goes on where it stopped.
+    std::fprintf(stderr, "[warning] audio: the sound device was lost; opening it again\n");
+    CloseDevice();
+    mixer_.StopEffects();
+  }
   if (state_ == State::Closed) {
     std::string why;
     if (OpenDevice(&why)) {
@@ -112,25 +135,20 @@ bool SdlAudio::Ready() {
       if (auto waiting = waitingMusic_.lock()) StartMusic(*waiting, waitingLoop_);
     } else {
       state_ = State::Failed;
-      // A machine without sound, or without the mixer, still plays the game, silently.
-      if (!mix_) std::fprintf(stderr, "[error] audio: %s; playing silently\n", why.c_str());
-      else std::fprintf(stderr, "[warning] audio: no sound device (%s); playing silently\n", why.c_str());
+      // A machine without sound still plays the game, silently.
+      std::fprintf(stderr, "[warning] audio: no sound device (%s); playing silently\n", why.c_str());
     }
   }
   return state_ == State::Open;
 }
 
 SdlAudio::~SdlAudio() {
-  if (state_ != State::Open) return;
-  mix_->HaltChannel(-1);
-  mix_->HaltMusic();
-  mix_->CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (state_ == State::Open) CloseDevice();
 }
 
 std::shared_ptr<AudioClip> SdlAudio::LoadEffect(const std::string& path, std::string* error) {
   if (!LooksLikeSound(path, error)) return nullptr;
-  return std::make_shared<ChunkClip>(path);
+  return std::make_shared<EffectClip>(path);
 }
 
 std::shared_ptr<AudioClip> SdlAudio::LoadMusic(const std::string& path, std::string* error) {
@@ -140,22 +158,17 @@ std::shared_ptr<AudioClip> SdlAudio::LoadMusic(const std::string& path, std::str
 
 // An effect answers the player: it opens the device at once, held back or not.
 void SdlAudio::PlayEffect(const AudioClip& clip) {
-  auto* c = dynamic_cast<const ChunkClip*>(&clip);
+  auto* c = dynamic_cast<const EffectClip*>(&clip);
   if (!c || !Ready()) return;
-  Mix_Chunk* chunk = c->decoded(*mix_);
-  if (!chunk) return;
-  if (mix_->PlayChannel(-1, chunk, 0) >= 0) return;
-  // Every voice busy: the oldest sound gives way to the new one.
-  int oldest = mix_->GroupOldest(-1);
-  if (oldest >= 0) {
-    mix_->HaltChannel(oldest);
-    mix_->PlayChannel(oldest, chunk, 0);
-  }
+  std::shared_ptr<const Pcm> pcm = c->pcm();
+  if (!pcm) return;
+  DeviceLock lock(device_, true);
+  mixer_.PlayEffect(std::move(pcm));
 }
 
 void SdlAudio::SetEffectsGain(float gain) {
-  effectsGain_ = gain;
-  if (state_ == State::Open) mix_->Volume(-1, MixVolume(gain));
+  DeviceLock lock(device_, state_ == State::Open);
+  mixer_.SetEffectsVolume(SoundMixer::Volume(gain));
 }
 
 void SdlAudio::PlayMusic(const AudioClip& clip, bool loop) {
@@ -172,7 +185,10 @@ void SdlAudio::PlayMusic(const AudioClip& clip, bool loop) {
 void SdlAudio::StartMusic(const MusicClip& clip, bool loop) {
   waitingMusic_.reset();
   if (!Ready()) return;
-  if (Mix_Music* music = clip.decoded(*mix_)) mix_->PlayMusic(music, loop ? -1 : 1);
+  std::shared_ptr<const Pcm> pcm = clip.pcm();
+  if (!pcm) return;
+  DeviceLock lock(device_, true);
+  mixer_.PlayMusic(std::move(pcm), loop);
 }
 
 void SdlAudio::DeviceReleased() {
@@ -181,19 +197,28 @@ void SdlAudio::DeviceReleased() {
 
 void SdlAudio::StopMusic() {
   waitingMusic_.reset();
-  if (state_ == State::Open) mix_->HaltMusic();
+  DeviceLock lock(device_, state_ == State::Open);
+  mixer_.StopMusic();
 }
 
 void SdlAudio::SetMusicGain(float gain) {
-  musicGain_ = gain;
-  if (state_ == State::Open) mix_->VolumeMusic(MixVolume(gain));
+  DeviceLock lock(device_, state_ == State::Open);
+  mixer_.SetMusicVolume(SoundMixer::Volume(gain));
 }
 
 bool SdlAudio::musicPlaying() const {
-  if (state_ == State::Open) return mix_->PlayingMusic() != 0;
+  if (state_ == State::Open) {
+    if (Lost()) return false;
+    DeviceLock lock(device_, true);
+    return mixer_.musicPlaying();
+  }
   return state_ == State::Closed && !waitingMusic_.expired();
 }
 
-int SdlAudio::effectsPlaying() const { return state_ == State::Open ? mix_->Playing(-1) : 0; }
+int SdlAudio::effectsPlaying() const {
+  if (state_ != State::Open || Lost()) return 0;
+  DeviceLock lock(device_, true);
+  return mixer_.effectsPlaying();
+}
 
 }  // namespace gf::audio

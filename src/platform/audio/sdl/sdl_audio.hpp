@@ -1,28 +1,30 @@
-// The SDL_mixer backend: a real output device, effects on mixer channels, music streamed.
+// The SDL backend: a real output device fed by the game's own mixer, effects decoded into
+// memory, music read from its file as it plays.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/audio/audio_system.hpp"
+#include "platform/audio/sdl/sound_mixer.hpp"
 
 namespace gf::audio {
 
-struct MixerLibrary;
 class MusicClip;
 
 class SdlAudio : public AudioSystem {
  public:
-  // Opens the device now: nothing (with the reason) when SDL_mixer, the audio subsystem or the
-  // device cannot start.
+  // Opens the device now: nothing (with the reason) when the audio subsystem or the device
+  // cannot start.
   static std::unique_ptr<SdlAudio> Open(std::string* error);
-  // Opens the device, and loads SDL_mixer, with the first sound instead: a start that makes no
-  // sound pays for neither. When they cannot start, that first sound says why once on stderr
-  // and the game plays on silently. mixer names the library to load (tests name a missing one).
-  static std::unique_ptr<SdlAudio> OnFirstSound(const std::string& mixer = "");
+  // Opens the device with the first sound instead: a start that makes no sound does not pay for
+  // it. When it cannot start, that first sound says why once on stderr and the game plays on
+  // silently.
+  static std::unique_ptr<SdlAudio> OnFirstSound();
   ~SdlAudio() override;
 
   AudioKind kind() const override { return AudioKind::Sdl; }
-  // Both judge the file by its header; the body is decoded when the clip first plays.
+  // Both judge the file by its header; the body is read when the clip first plays.
   std::shared_ptr<AudioClip> LoadEffect(const std::string& path, std::string* error = nullptr) override;
   std::shared_ptr<AudioClip> LoadMusic(const std::string& path, std::string* error = nullptr) override;
   void PlayEffect(const AudioClip& clip) override;
@@ -36,24 +38,29 @@ class SdlAudio : public AudioSystem {
   // Whether the output device is open now.
   bool deviceOpen() const { return state_ == State::Open; }
 
-  static constexpr int kVoices = 24;
+  static constexpr int kVoices = SoundMixer::kVoices;
 
  protected:
   void DeviceReleased() override;
 
  private:
   enum class State { Closed, Open, Failed };
-  explicit SdlAudio(std::string mixer) : mixerName_(std::move(mixer)) {}
+  SdlAudio() = default;
   // Opens the device when it is closed; false (with the reason) when it cannot.
   bool OpenDevice(std::string* error);
-  // For a sound about to play: opens the device, or logs once why it cannot.
+  void CloseDevice();
+  // The device stopped under the game (unplugged, its server gone).
+  bool Lost() const;
+  // For a sound about to play: opens the device (again, when it was lost), or logs once why it
+  // cannot.
   bool Ready();
   void StartMusic(const MusicClip& clip, bool loop);
+  static void Feed(void* self, uint8_t* stream, int len);
 
-  std::string mixerName_;
-  const MixerLibrary* mix_ = nullptr;
+  uint32_t device_ = 0;
   State state_ = State::Closed;
-  float effectsGain_ = 1, musicGain_ = 1;
+  // Touched by the device's thread while it is open: changed only with the device locked.
+  SoundMixer mixer_;
   // Music asked for while the device is held back: it starts when the hold ends.
   std::weak_ptr<const MusicClip> waitingMusic_;
   bool waitingLoop_ = true;

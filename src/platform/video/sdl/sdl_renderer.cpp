@@ -1,8 +1,7 @@
 #include "platform/video/sdl/sdl_renderer.hpp"
 
+#include "platform/video/sdl/image_library.hpp"
 #include "platform/video/svg_size.hpp"
-
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +59,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* surface) : r_(r), target_
     finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SetTextureChangesPerFlush(kTextureChangesPerFlush);
   }
-  IMG_Init(IMG_INIT_PNG);
   ttfReady_ = TTF_Init() == 0;
 }
 
@@ -117,8 +115,8 @@ SdlRenderer::SvgInfo& SdlRenderer::Probe(const std::string& basePath) {
       info.ok = true;
       info.naturalW = std::ceil(w);
       info.naturalH = std::ceil(h);
-    } else if (SDL_RWops* rw = SDL_RWFromFile(info.file.c_str(), "rb")) {
-      if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 0, 0)) {
+    } else if (SDL_RWops* rw = SdlImage() ? SDL_RWFromFile(info.file.c_str(), "rb") : nullptr) {
+      if (SDL_Surface* s = SdlImage()->LoadSizedSVG_RW(rw, 0, 0)) {
         info.ok = s->w > 0 && s->h > 0;
         info.naturalW = s->w;
         info.naturalH = s->h;
@@ -139,8 +137,8 @@ std::shared_ptr<SdlTexture> SdlRenderer::Rasterise(SvgInfo& info, int w, int h, 
     return FromSurface(s);
   }
   SDL_Surface* s = nullptr;
-  if (SDL_RWops* rw = SDL_RWFromFile(info.file.c_str(), "rb")) {
-    s = IMG_LoadSizedSVG_RW(rw, mode == 0 ? w : 0, mode == 0 ? 0 : h);
+  if (SDL_RWops* rw = SdlImage() ? SDL_RWFromFile(info.file.c_str(), "rb") : nullptr) {
+    s = SdlImage()->LoadSizedSVG_RW(rw, mode == 0 ? w : 0, mode == 0 ? 0 : h);
     SDL_RWclose(rw);
   }
   ++rasterisations_;
@@ -155,7 +153,7 @@ std::shared_ptr<Texture> SdlRenderer::Image(const std::string& basePath, int pix
     auto& slot = images_[basePath];
     slot.lastUsed = frame_;
     if (!slot.tex) {
-      slot.tex = FromSurface(IMG_Load(info.file.c_str()));
+      slot.tex = SdlImage() ? FromSurface(SdlImage()->Load(info.file.c_str())) : nullptr;
       ++rasterisations_;
     }
     return slot.tex;
@@ -846,11 +844,12 @@ SDL_Surface* SdlRenderer::RedrawShown() {
 }
 
 bool SdlRenderer::SaveLastFrame(const std::string& pngPath) {
-  if (target_) return IMG_SavePNG(target_, pngPath.c_str()) == 0;
-  if (kept_ && keptOf_ == shownAt_) return IMG_SavePNG(kept_, pngPath.c_str()) == 0;
+  if (!SdlImage()) return false;
+  if (target_) return SdlImage()->SavePNG(target_, pngPath.c_str()) == 0;
+  if (kept_ && keptOf_ == shownAt_) return SdlImage()->SavePNG(kept_, pngPath.c_str()) == 0;
   SDL_Surface* s = RedrawShown();
   if (!s) return false;
-  const bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+  const bool ok = SdlImage()->SavePNG(s, pngPath.c_str()) == 0;
   SDL_FreeSurface(s);
   return ok;
 }
