@@ -24,6 +24,7 @@ class Component {
   void SetEnabled(bool on);
   // Enabled and on an object that is active in its hierarchy.
   bool isActiveAndEnabled() const;
+  bool started() const { return started_; }  // Start has run
 
   // Lifecycle, called by the engine. Awake once when the object is first active; OnEnable /
   // OnDisable around every activation; Start once before the first Update.

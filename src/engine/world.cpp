@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
@@ -41,19 +42,51 @@ void World::LoadSceneNow(const std::string& name) {
   CompactObjects();
 }
 
+World::OrderPlace World::KeepPlace(int64_t count) {
+  OrderPlace place{nextOrder_, nextOrder_ + count};
+  nextOrder_ += count;
+  return place;
+}
+
+void World::BuildInPlace(OrderPlace& place, const std::function<void()>& build) {
+  OrderPlace* outer = place_;
+  place_ = &place;
+  build();
+  place_ = outer;
+}
+
+int64_t World::NextOrder() {
+  if (place_ && place_->next < place_->end) return place_->next++;
+  return nextOrder_++;
+}
+
 GameObject* World::NewObject() {
   auto o = std::unique_ptr<GameObject>(new GameObject());
-  o->order_ = nextOrder_++;
-  objects_.push_back(std::move(o));
-  return objects_.back().get();
+  const int64_t order = NextOrder();
+  o->order_ = order;
+  GameObject* raw = o.get();
+  if (objects_.empty() || objects_.back()->order_ < order) {
+    objects_.push_back(std::move(o));
+  } else {
+    // Made in a kept place: among the objects made around that place.
+    auto at = std::upper_bound(objects_.begin(), objects_.end(), order,
+                               [](int64_t n, const std::unique_ptr<GameObject>& x) { return n < x->order_; });
+    objects_.insert(at, std::move(o));
+  }
+  return raw;
 }
 
 void World::RegisterComponent(Component* c) {
-  c->order_ = nextOrder_++;
+  const int64_t order = NextOrder();
+  c->order_ = order;
   ++partsThisFrame_;
   if (c->go_->activeInHierarchy_) {
-    updating_.push_back(c);  // the newest: last
-    c->updateListed_ = true;
+    if (updating_.empty() || updating_.back()->order_ < order) {
+      updating_.push_back(c);  // the newest: last
+      c->updateListed_ = true;
+    } else {
+      ListUpdater(c);
+    }
   }
   pendingStart_.push_back(c);
   startsDue_ = true;
@@ -234,10 +267,20 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyNow(GameObject* obj) {
   if (!obj->life_->alive) return;
   obj->destroyRequested_ = true;
-  auto kids = obj->children_;
-  for (auto* ch : kids) DestroyNow(ch);
+  // The children as they are now, on one list every level of the walk shares (a scene load
+  // goes through thousands of objects: no copy each).
+  const size_t first = destroyKids_.size();
+  destroyKids_.insert(destroyKids_.end(), obj->children_.begin(), obj->children_.end());
+  const size_t last = destroyKids_.size();
+  for (size_t i = first; i < last; ++i) DestroyNow(destroyKids_[i]);
+  destroyKids_.resize(first);
   for (size_t i = 0; i < obj->components_.size(); ++i) DestroyComponentNow(obj->components_[i].get());
-  if (obj->parent_) std::erase(obj->parent_->children_, obj);
+  if (obj->parent_) {
+    // Children go first to last, so this one is at the front of what is left.
+    auto& siblings = obj->parent_->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), obj);
+    if (it != siblings.end()) siblings.erase(it);
+  }
   obj->parent_ = nullptr;
   obj->RefreshActiveInHierarchy();
   obj->life_->alive = false;
@@ -258,10 +301,20 @@ void World::CompactObjects(bool bury) {
       std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
   }
   // Out of every list now. What a scene load left goes over the next frames; the few objects a
-  // frame destroys otherwise go at once.
+  // frame destroys otherwise go at once, and of many (a whole board of jewels) a slice goes at
+  // once and the rest over the next frames.
   std::vector<std::unique_ptr<GameObject>> dead;
-  for (auto& o : objects_)
-    if (!o->life_->alive) (bury ? buried_ : dead).push_back(std::move(o));
+  size_t spent = 0;
+  for (auto& o : objects_) {
+    if (o->life_->alive) continue;
+    const size_t parts = 1 + o->components_.size();
+    if (!bury && spent + parts <= kFreesPerFrame) {
+      spent += parts;
+      dead.push_back(std::move(o));
+    } else {
+      buried_.push_back(std::move(o));
+    }
+  }
   std::erase_if(objects_, [](auto& o) { return !o; });
   dead.clear();
 }
@@ -277,6 +330,16 @@ void World::FreeBuried(size_t budget) {
     buried_.clear();
     buriedFreed_ = 0;
   }
+  if (spent > 0) SortFreedMemory();
+}
+
+void World::SortFreedMemory() {
+  // The C library keeps small freed blocks aside and sorts all of them into its free lists at
+  // the next request for a large block, whichever frame makes it: after a scene's slices that
+  // was seen to cost a later scene load a third of its frame. A large request here sorts this
+  // slice's blocks now, at this slice's cost. (volatile: the pair must not be optimised away.)
+  void* volatile block = std::malloc(kLargeBlock);
+  std::free(block);
 }
 
 void World::FinishFrame() {

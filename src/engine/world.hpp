@@ -1,5 +1,6 @@
 // World: every live object and component, the frame order, and scene loading by name.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,9 +41,10 @@ class World {
 
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t objectCount() const { return objects_.size(); }
-  // Objects a scene load destroyed whose memory is still to be given back: they are freed a
-  // slice a frame from the frame after they went (freeing a whole scene at once would cost its
-  // load step several frames' time); Clear frees them all at once.
+  // Objects a scene load destroyed, or a frame destroyed beyond a slice, whose memory is still
+  // to be given back: they are freed a slice a frame from the frame after they went (freeing a
+  // whole scene at once would cost its load step several frames' time); Clear frees them all at
+  // once.
   size_t buriedCount() const { return buried_.size() - buriedFreed_; }
   // Objects and components freed at most per frame.
   static constexpr size_t kFreesPerFrame = 48;
@@ -50,6 +52,17 @@ class World {
   // it frees nothing, though the memory waits no more than kMostFramesPutOff such frames in a row.
   static constexpr size_t kBusyParts = 32;
   static constexpr int kMostFramesPutOff = 8;
+
+  // A stretch of creation order kept at one point of a scene's build, for a part built in a
+  // later frame: what BuildInPlace makes takes that place, so it updates, starts, is found and
+  // is hit in the order it would have been had it been built there and then.
+  struct OrderPlace {
+    int64_t next = 0, end = 0;
+  };
+  OrderPlace KeepPlace(int64_t count = kPlaceSize);
+  static constexpr int64_t kPlaceSize = 1 << 16;
+  // Runs build with new objects and components numbered from place (past its end, from now).
+  void BuildInPlace(OrderPlace& place, const std::function<void()>& build);
 
   // Engine internals used by GameObject and Component.
   GameObject* NewObject();
@@ -76,6 +89,8 @@ class World {
   void DestroyComponentNow(Component* c);
   void CompactObjects(bool bury = false);
   void FreeBuried(size_t budget);
+  static void SortFreedMemory();
+  static constexpr size_t kLargeBlock = 4096;  // above what the C library's per-thread cache holds
   void DoLoad(const std::string& name);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -94,6 +109,7 @@ class World {
   uint64_t withTasksEdits_ = 0;  // insertions into withTasks_, so a pass can tell it moved
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startScratch_;
+  std::vector<GameObject*> destroyKids_;  // DestroyNow's walk: the children of each level
   struct DelayedDestroy {
     std::shared_ptr<LifeToken> life;
     GameObject* obj;
@@ -107,6 +123,8 @@ class World {
   std::string pendingScene_;
   bool loadPending_ = false;
   int64_t nextOrder_ = 1;
+  OrderPlace* place_ = nullptr;  // where new objects and components go, when not at the end
+  int64_t NextOrder();
   bool objectsDirty_ = false;
   bool startsDue_ = false;     // pendingStart_ may hold a component that can start now
   bool destroyAsked_ = false;  // an object was marked for destruction since the last sweep began

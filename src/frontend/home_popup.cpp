@@ -9,6 +9,7 @@
 #include "frontend/home_scene.hpp"
 #include "frontend/settings_panel.hpp"
 #include "frontend/sound_controller.hpp"
+#include "level/late_parts.hpp"
 #include "level/menu.hpp"
 #include "level/nortify_panel.hpp"
 #include "platform/services/mobile_services.hpp"
@@ -62,6 +63,7 @@ void HomePopup::ClickedShop() {
 
 gf::Routine HomePopup::OpenShopLater() {
   co_await gf::Seconds(0.1);
+  if (_shopAnimator) LateParts::Ensure(_shopAnimator->gameObject());  // opened before the quiet frames got to it
   if (AdsBtn) AdsBtn->interactable = gf::services::MobileServices::Get().IsRewardedVideoReady();
   buyIAP = 1;
   if (_coinTxtShop) _coinTxtShop->text = FormatN0(Gems());
@@ -194,7 +196,14 @@ void HomePopup::FixHomeScreensize() {
   const Fit fit = FitFor(AspectOf(gf::Screen::width, gf::Screen::height));
   if (_popupLogin2) _popupLogin2->localScale = {fit.login2, fit.login2, fit.login2};
   if (_popupLogin1) _popupLogin1->localScale = {fit.login1, fit.login1, fit.login1Z};
+  shopFit_ = fit.shop;
   if (_popupShop) _popupShop->localScale = {fit.shop, fit.shop, fit.shop};
+}
+
+void HomePopup::ShopBuilt() {
+  if (!started()) return;  // Start does it
+  if (_coinTxtShop) _coinTxtShop->text = FormatN0(Gems());
+  if (_popupShop) _popupShop->localScale = {shopFit_, shopFit_, shopFit_};
 }
 
 // ---- animation events ----

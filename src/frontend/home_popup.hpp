@@ -88,8 +88,12 @@ class HomePopup : public gf::Component {
   static long AspectOf(int width, int height);
   static Fit FitFor(long hundredths);
   void FixHomeScreensize();
+  // The shop's inside is built after the screen's first frame: it gets what Start gave it, if
+  // Start has run.
+  void ShopBuilt();
 
  private:
+  float shopFit_ = 1;  // the shop's scale, as the last fit found it
   gf::Routine OpenShopLater();
   gf::Routine AfterReal(std::string link);
   gf::Routine DecoLater();

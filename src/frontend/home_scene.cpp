@@ -10,6 +10,7 @@
 #include "frontend/music_controller.hpp"
 #include "frontend/sound_controller.hpp"
 #include "level/how_to_play.hpp"
+#include "level/late_parts.hpp"
 #include "level/nortify_panel.hpp"
 #include "progress/data_manager.hpp"
 #include "util/global_consts.hpp"
@@ -149,13 +150,24 @@ gf::Animator* PanelAnimator(gf::GameObject* o, const std::string& cardPath) {
   return anim;
 }
 
+void BuildShopInside(gf::GameObject* shop, HomePopup* popup);
+
 // The gem shop: the seven packages with their gems and price labels, the advertisement button
-// and the shop's own gem count. Built hidden.
-gf::GameObject* BuildShop(gf::GameObject* root, HomePopup* popup) {
+// and the shop's own gem count. Built hidden; its inside in the quiet frames after the screen's
+// first, or when it opens sooner.
+LateParts* BuildShop(gf::GameObject* root, HomePopup* popup) {
   gf::GameObject* shop = gf::GameObject::Create("ShopPanel", root);
   auto* dim = shop->AddComponent<gf::ui::Image>();
   dim->Place(Anchor::Stretch, {0, 0}, {0, 0});
   dim->color = {0.03f, 0.02f, 0.08f, 0.7f};
+  LateParts* late = LateParts::AddInPlace(shop);
+  late->SetBuild([shop, popup] { BuildShopInside(shop, popup); });
+  popup->_shopAnimator = PanelAnimator(shop, "Fit/Card");
+  shop->SetActive(false);
+  return late;
+}
+
+void BuildShopInside(gf::GameObject* shop, HomePopup* popup) {
   gf::GameObject* scaler = gf::GameObject::Create("Fit", shop);
   scaler->AddComponent<gf::ui::Widget>()->Place(Anchor::Stretch, {0, 0}, {0, 0});
   auto* card = gf::GameObject::Create("Card", scaler)->AddComponent<gf::ui::Image>("art/panels/shop");
@@ -219,9 +231,7 @@ gf::GameObject* BuildShop(gf::GameObject* root, HomePopup* popup) {
   close->Place(Anchor::TopRight, {-70, -70}, {140, 140});
   close->Bind("ClickedCloseShop", [popup] { popup->ClickedCloseShop(); });
   popup->_popupShop = scaler;
-  popup->_shopAnimator = PanelAnimator(shop, "Fit/Card");
-  shop->SetActive(false);
-  return shop;
+  popup->ShopBuilt();
 }
 
 }  // namespace
@@ -326,6 +336,7 @@ void BuildHomeScene() {
   popup->_popupLogin2 = menu;
   popup->_popupLogin1 = side;
 
-  BuildShop(panel, popup);
+  LateParts* shop = BuildShop(panel, popup);
   NortifyPanel::Create(panel);
+  root->AddComponent<LatePartsBuilder>()->Add(shop);
 }

@@ -2,6 +2,12 @@
 
 LateParts* LateParts::Add(gf::GameObject* o) { return o->AddComponent<LateParts>(); }
 
+LateParts* LateParts::AddInPlace(gf::GameObject* o) {
+  auto* late = o->AddComponent<LateParts>();
+  late->place_ = gf::World::Get().KeepPlace();
+  return late;
+}
+
 void LateParts::Ensure(gf::GameObject* o) {
   if (!o) return;
   if (auto* p = o->GetComponent<LateParts>()) p->Build();
@@ -12,7 +18,8 @@ void LateParts::Build() {
   // Cleared first: what it builds may show the part, which asks again.
   auto build = std::move(build_);
   build_ = nullptr;
-  build();
+  if (place_) gf::World::Get().BuildInPlace(*place_, build);
+  else build();
 }
 
 void LatePartsBuilder::Add(LateParts* part) {

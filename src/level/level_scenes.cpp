@@ -284,7 +284,12 @@ void BuildTopPanel(gf::GameObject* top, Menu* menu, TopPanelView* view, gf::Game
   (void)menu;
 }
 
-// Seven boosters along the bottom edge, each an icon with its price in gems under it.
+// Seven boosters along the bottom edge, each an icon with its price in gems under it. The row
+// starts below the screen's edge and slides in seconds later: its buttons are built in the
+// quiet frames after the scene's first (or when a booster is asked for sooner), in the place
+// they would have had now.
+void BuildBoosterButtons(Menu* menu, TopPanelView* view, gf::GameObject* row, BoosterButtons* buttons);
+
 gf::GameObject* BuildBoosterPanel(Menu* menu, TopPanelView* view) {
   auto* panel = gf::GameObject::Create("BoosterPanel");
   panel->localPosition = {0, -5.6f, -2};
@@ -295,6 +300,13 @@ gf::GameObject* BuildBoosterPanel(Menu* menu, TopPanelView* view) {
   Box(row, "Band", {0, -0.02f, 0.1f}, {TopPanelView::kLayoutWidth, 1.04f}, kInk, kHudOrder + 1);
   auto* buttons = panel->AddComponent<BoosterButtons>();
   view->buttons = buttons;
+  LateParts* inside = LateParts::AddInPlace(row);
+  menu->boosterButtons = inside;
+  inside->SetBuild([menu, view, row, buttons] { BuildBoosterButtons(menu, view, row, buttons); });
+  return panel;
+}
+
+void BuildBoosterButtons(Menu* menu, TopPanelView* view, gf::GameObject* row, BoosterButtons* buttons) {
   using Handler = void (Menu::*)();
   const Handler handlers[Menu::kBoosters] = {
       nullptr, &Menu::ClickedIsGodLightingItem, &Menu::ClickedIsBoomItem, &Menu::ClickedIsRowlightingItem,
@@ -320,7 +332,7 @@ gf::GameObject* BuildBoosterPanel(Menu* menu, TopPanelView* view) {
     buttons->Add(area, b, [menu, j] { return menu->btnUsable[j]; }, std::move(run));
     if (j == 0) menu->Swapobj = b;
   }
-  return panel;
+  menu->BoostersBuilt();
 }
 
 // The announcement captions: a title on a ribbon that bursts in, holds and rises away, and a
@@ -338,9 +350,19 @@ constexpr CaptionLook kCaptions[] = {
     {"isUsedtxt", "USED!", false}};
 constexpr int kCaptionOrder = 45;  // over the board and the strips, under the result panels
 
+// Nothing of them shows before a booster is used: they are made in the quiet frames after the
+// scene's first, or when one is asked for sooner.
+void BuildCaptions(Menu* menu, gf::GameObject* holder);
+
 void AddCaptions(Menu* menu) {
   auto* holder = gf::GameObject::Create("Captions");
   holder->localPosition = {0, 0.6f, -4};
+  LateParts* inside = LateParts::AddInPlace(holder);
+  menu->captions = inside;
+  inside->SetBuild([menu, holder] { BuildCaptions(menu, holder); });
+}
+
+void BuildCaptions(Menu* menu, gf::GameObject* holder) {
   for (const CaptionLook& c : kCaptions) {
     auto* o = gf::GameObject::Create(c.name, holder);
     auto* t = o->AddComponent<TweenSprite>();
@@ -622,6 +644,8 @@ void BuildPlayPart() {
   if (MapLoader::Mode == 1) late->Add([] { vfxController::MakeAhead(); });  // an Arcade win's star show
   late->Add(loseLate);
   late->Add(shopLate);
+  late->Add(menu->boosterButtons);
+  late->Add(menu->captions);
   top->SetActive(true);
 }
 

@@ -57,7 +57,7 @@ void Menu::Start() {
   // running when the scene changed.
   isRun = false;
   swapShown = Arcade();
-  if (Swapobj) Swapobj->SetActive(swapShown);
+  ShowSwapButton();
   isComingTime = false;
   StartCoroutine(ShowPanelsLater());
   LevelLinks::SetMusicVolume(static_cast<float>(StoredKeys::Music.Get()));
@@ -88,7 +88,7 @@ void Menu::Start() {
   xTime = MapLoader::time;
   isFreezeTime = false;
   backgroundColor = gf::Color::White();
-  LevelLinks::SetSwapPriceLabel(_txts[0].get());
+  LevelLinks::SetSwapPriceLabel(_txts[0].get());  // again when the buttons are built later
   // A rewarded advertisement watched from the in-level shop pays out here.
   AllServicesControls::menuRewardAdsCallBack = [] {
     if (Menu* m = Menu::Find()) m->RewardAdsCallBack();
@@ -96,6 +96,16 @@ void Menu::Start() {
   if (LoadingPanel) LoadingPanel->SetActive(false);
   CheckForActiveAllItem();
   StartCoroutine(Opening());
+}
+
+void Menu::ShowSwapButton() {
+  if (Swapobj) Swapobj->SetActive(swapShown);
+}
+
+void Menu::BoostersBuilt() {
+  if (!started()) return;  // Start does it
+  ShowSwapButton();
+  LevelLinks::SetSwapPriceLabel(_txts[0].get());
 }
 
 gf::Routine Menu::ShowPanelsLater() {

@@ -16,6 +16,7 @@ namespace gf::ui {
 class Button;
 class Text;
 }  // namespace gf::ui
+class LateParts;
 class TweenSprite;
 
 class WinUI;
@@ -92,6 +93,12 @@ class Menu : public gf::Component {
   gf::GameObject* particleFreeSpin = nullptr;  // the freeze particle effect
   gf::PrefabRef effectMoney;                 // the money pop-up template
   std::vector<TweenSprite*> tweens;          // the caption objects, found by name
+  // The booster buttons and the captions are built after the scene's first frame; whatever
+  // needs them sooner builds them first.
+  LateParts* boosterButtons = nullptr;
+  LateParts* captions = nullptr;
+  // The booster buttons have just been built: they get what Start gives them, if it has run.
+  void BoostersBuilt();
   std::vector<gf::Weak<gf::ui::Text>> prices;  // the shop's price labels
   // The background picture's colour now; the freeze runs it through colorsBG and back to white.
   gf::Color backgroundColor = gf::Color::White();
@@ -166,6 +173,7 @@ class Menu : public gf::Component {
   void Update() override;
 
  private:
+  void ShowSwapButton();  // only Arcade shows Swap
   gf::Routine Opening();
   gf::Routine ComingTime();
   gf::Routine FillBar(long remainder);

@@ -7,6 +7,7 @@
 #include "engine/ui/event_system.hpp"
 #include "level/brio_effect_money.hpp"
 #include "level/freeze_particles.hpp"
+#include "level/late_parts.hpp"
 #include "level/level_links.hpp"
 #include "level/menu.hpp"
 #include "level/tween_sprite.hpp"
@@ -40,6 +41,7 @@ int Menu::ParsePrice(const std::string& label) {
 
 int Menu::PriceOf(int j) const {
   if (j < 0 || j >= kBoosters) return -1;
+  if (boosterButtons) boosterButtons->Build();  // asked for before the quiet frames made them
   const gf::TextCaption* label = _txts[j].get();
   return label ? ParsePrice(label->text) : -1;
 }
@@ -60,6 +62,7 @@ bool Menu::MayBuy(int price) {
 }
 
 TweenSprite* Menu::Caption(const std::string& name) const {
+  if (captions) captions->Build();  // asked for before the quiet frames made them
   for (TweenSprite* t : tweens)
     if (t && t->gameObject()->name == name) return t;
   return nullptr;

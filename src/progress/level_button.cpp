@@ -7,7 +7,10 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_caption.hpp"
 
-void level::Start() { Refresh(); }
+void level::Start() {
+  if (refreshed_ && map == refreshedMap_ && animating == refreshedAnimating_) return;
+  Refresh();
+}
 
 void level::Update() {
   const float s = animating ? 1.f + 0.05f * static_cast<float>(std::sin(gf::Time::realtimeSinceStartup * 4.0)) : 1.f;
@@ -42,4 +45,7 @@ void level::Refresh() {
     if (auto* s = starObj->GetComponent<gf::SpriteRenderer>()) s->sprite = starSpriteName;
   }
   if (text) text->text = caption;
+  refreshed_ = true;
+  refreshedMap_ = map;
+  refreshedAnimating_ = animating;
 }

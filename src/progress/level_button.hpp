@@ -16,12 +16,19 @@ class level : public gf::Component {
   bool starShown = false;
 
   // mapsprite[1] is the locked button; starSprite[n] shows n stars.
-  std::string mapsprite[2] = {"art/ui/level_button", "art/ui/level_button_locked"};
-  std::string starSprite[4] = {"art/ui/stars_0", "art/ui/stars_1", "art/ui/stars_2", "art/ui/stars_3"};
+  static constexpr const char* mapsprite[2] = {"art/ui/level_button", "art/ui/level_button_locked"};
+  static constexpr const char* starSprite[4] = {"art/ui/stars_0", "art/ui/stars_1", "art/ui/stars_2", "art/ui/stars_3"};
 
+  // The map's page builder refreshes a button as it makes it: Start refreshes it again only if
+  // its level or its beat changed since.
   void Start() override;
   // A level not yet won beats gently to invite a first win.
   void Update() override;
   // Applies map to the button's pictures, caption and touch area.
   void Refresh();
+
+ private:
+  bool refreshed_ = false;
+  Player refreshedMap_;
+  bool refreshedAnimating_ = false;
 };

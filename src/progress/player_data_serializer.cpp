@@ -1,24 +1,26 @@
 #include "progress/player_data_serializer.hpp"
 
+#include <fcntl.h>
 #include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "engine/engine.hpp"
 #include "platform/settings/player_prefs.hpp"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -432,26 +434,108 @@ std::vector<Player> PlayerDataSerializer::Rebuild(const std::string& stored,
 }
 
 namespace {
-// The shipped seed as last read, kept while its file stays as it was: a win reads it again.
-std::optional<std::string> SeedText() {
-  static std::string path, text;
-  static fs::file_time_type when{};
-  static uintmax_t size = 0;
-  static bool have = false;
-  const std::string now = gf::Resources::assetsRoot() + "/" + PlayerDataSerializer::kSeedResource + ".txt";
-  std::error_code e1, e2;
-  const auto t = fs::last_write_time(now, e1);
-  const auto n = fs::file_size(now, e2);
-  if (have && !e1 && !e2 && now == path && t == when && n == size) return text;
-  auto read = gf::Resources::LoadText(PlayerDataSerializer::kSeedResource);
-  have = read && !e1 && !e2;
-  if (have) {
-    path = now;
-    text = *read;
-    when = t;
-    size = n;
+// Which file a path names and how it stands: a text read from it stays good while this stays.
+struct FileMark {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  bool operator==(const FileMark& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec;
   }
-  return read;
+};
+
+std::optional<FileMark> MarkOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileMark{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+std::string SeedPath() { return gf::Resources::assetsRoot() + "/" + PlayerDataSerializer::kSeedResource + ".txt"; }
+
+// Reads a file of the given size into text, sized once, up to most bytes a call (all when 0):
+// More until it has read size bytes, then Done; Failed when the file ends sooner or cannot be read.
+struct FileReader {
+  enum class Step { More, Done, Failed };
+  int fd = -1;
+  std::string text;
+  size_t got = 0;
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  FileReader& operator=(FileReader&& o) noexcept {
+    if (this != &o) {
+      Close();
+      fd = std::exchange(o.fd, -1);
+      text = std::move(o.text);
+      got = o.got;
+    }
+    return *this;
+  }
+  ~FileReader() { Close(); }
+  bool Open(const std::string& path, size_t size) {
+    Close();
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    text.assign(size, '\0');
+    got = 0;
+    return fd >= 0;
+  }
+  Step Read(size_t most) {
+    while (got < text.size()) {
+      const size_t want = most ? std::min(most, text.size() - got) : text.size() - got;
+      const ssize_t n = ::read(fd, text.data() + got, want);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        Close();
+        return Step::Failed;
+      }
+      got += size_t(n);
+      if (most) break;
+    }
+    if (got < text.size()) return Step::More;
+    Close();
+    return Step::Done;
+  }
+  void Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+// The shipped seed as last read, kept while its file stays as it was: a win reads it again.
+struct SeedMemo {
+  std::string path, text;
+  FileMark mark;
+  bool have = false;
+};
+SeedMemo& LastSeed() {
+  static SeedMemo m;
+  return m;
+}
+
+// Keeps text as the seed file's, if the file is still as it was when the reading began.
+bool KeepSeed(const std::string& path, const FileMark& before, std::string text) {
+  const auto after = MarkOf(path);
+  if (!after || !(*after == before)) return false;  // changed while it was read
+  SeedMemo& m = LastSeed();
+  m = SeedMemo{path, std::move(text), before, true};
+  return true;
+}
+
+std::optional<std::string> SeedText() {
+  const std::string path = SeedPath();
+  const auto mark = MarkOf(path);
+  SeedMemo& m = LastSeed();
+  if (mark && m.have && m.path == path && m.mark == *mark) return m.text;
+  m.have = false;
+  if (!mark) return gf::Resources::LoadText(PlayerDataSerializer::kSeedResource);
+  FileReader reader;
+  if (!reader.Open(path, size_t(mark->size)) || reader.Read(0) != FileReader::Step::Done)
+    return gf::Resources::LoadText(PlayerDataSerializer::kSeedResource);
+  std::string text = reader.text;
+  if (!KeepSeed(path, *mark, std::move(reader.text))) return gf::Resources::LoadText(PlayerDataSerializer::kSeedResource);
+  return text;
 }
 
 // The last stored text found usable against the last seed: the record each win reads back.
@@ -514,7 +598,11 @@ std::vector<Player> PlayerDataSerializer::EnsureRecord() {
 namespace {
 // What ReadAhead has got to: the texts the next EnsureRecord will read, and the one being read.
 struct ReadingAhead {
-  enum class Stage { Start, Seed, Stored, Check, Done } stage = Stage::Start;
+  enum class Stage { Start, SeedFile, Texts, Seed, Stored, Check, Done } stage = Stage::Start;
+  // The seed file, read a slice a call when it is not known already.
+  std::string path;
+  FileMark mark;
+  FileReader file;
   std::string seed, stored;
   std::unique_ptr<QuickRecord> reader;
   QuickRecord::Step step = QuickRecord::Step::More;
@@ -525,6 +613,7 @@ ReadingAhead& Ahead() {
   return a;
 }
 constexpr int kEntriesPerSlice = 60;
+constexpr size_t kBytesPerSlice = 8192;
 }  // namespace
 
 bool PlayerDataSerializer::ReadAhead() {
@@ -532,7 +621,30 @@ bool PlayerDataSerializer::ReadAhead() {
   ReadingAhead& a = Ahead();
   switch (a.stage) {
     case Stage::Start: {
-      auto seedText = SeedText();
+      // The file's system calls are spread over frames too: a look at it now, its text later.
+      a.path = SeedPath();
+      const auto mark = MarkOf(a.path);
+      const SeedMemo& memo = LastSeed();
+      if (!mark) {
+        a.stage = Stage::Done;  // left to the reading it is needed for
+      } else if (memo.have && memo.path == a.path && memo.mark == *mark) {
+        a.stage = Stage::Texts;
+      } else {
+        a.mark = *mark;
+        a.stage = a.file.Open(a.path, size_t(mark->size)) ? Stage::SeedFile : Stage::Done;
+      }
+      break;
+    }
+    case Stage::SeedFile: {
+      const FileReader::Step step = a.file.Read(kBytesPerSlice);
+      if (step == FileReader::Step::More) break;
+      // A file that changed while it was read is read again by whoever needs it.
+      a.stage = step == FileReader::Step::Done && KeepSeed(a.path, a.mark, std::move(a.file.text)) ? Stage::Texts
+                                                                                                   : Stage::Done;
+      break;
+    }
+    case Stage::Texts: {
+      auto seedText = SeedText();  // as read ahead, unless the file changed since
       if (!seedText) {
         a.stage = Stage::Done;
         break;

@@ -222,6 +222,35 @@ TEST_F(EngineTest, ObjectsSwitchedOnDuringTheUpdatePassKeepCreationOrder) {
                                               "newer:Update"}));
 }
 
+// Parts built in a later frame in a place kept for them run, and are found, where they would
+// have been had they been built when the place was kept; built mid-pass, they start next frame.
+TEST_F(EngineTest, PartsBuiltLaterInAKeptPlaceTakeThatPlacesOrder) {
+  events.clear();
+  auto& w = gf::World::Get();
+  auto* first = gf::GameObject::Create("first");
+  auto* sw = first->AddComponent<Switcher>();
+  gf::World::OrderPlace place = w.KeepPlace();
+  gf::GameObject::Create("last")->AddComponent<Switcher>();
+  Frames(1);
+  events.clear();
+  bool once = true;
+  sw->onUpdate = [&] {
+    if (!std::exchange(once, false)) return;
+    w.BuildInPlace(place, [] {
+      auto* a = gf::GameObject::Create("placedA");
+      a->AddComponent<Switcher>();
+      gf::GameObject::Create("placedB", a)->AddComponent<Switcher>();
+    });
+    gf::GameObject::Create("after")->AddComponent<Switcher>();  // outside the place: at the end
+  };
+  Frames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"first:Update", "last:Update", "first:Update", "placedA:Update",
+                                              "placedB:Update", "last:Update", "after:Update"}));
+  std::vector<std::string> found;
+  for (const auto& o : w.objects()) found.push_back(o->name);
+  EXPECT_EQ(found, (std::vector<std::string>{"first", "placedA", "placedB", "last", "after"}));
+}
+
 TEST_F(EngineTest, DestroysAskedDuringTheFrameLandAtItsEndEvenInChains) {
   events.clear();
   auto* a = gf::GameObject::Create("a")->AddComponent<Stepper>("a");

@@ -1,7 +1,8 @@
 // Leaving a scene: its objects' OnDisable and OnDestroy run in the load step, in a fixed order,
 // before the next scene is built and with nothing of the old scene left to find; their memory
 // is given back a bounded slice a frame afterwards, and all of it at once when the world is
-// cleared. An object destroyed within a scene is freed at its frame's end, as before.
+// cleared. An object destroyed within a scene is freed at its frame's end, as before; of many
+// destroyed in one frame, a slice is, and the rest afterwards.
 #include <string>
 #include <vector>
 
@@ -32,6 +33,21 @@ void BuildTornScene(const std::string& prefix, int roots) {
 
 class TeardownTest : public EngineTest {
  protected:
+  // Runs frames until every part is freed, each frame freeing some and at most a slice;
+  // returns how many frames that took.
+  static int FreeInSlices() {
+    int frames = 0;
+    while (partsHeld > 0 && frames < 100) {
+      const int before = partsHeld;
+      Frames(1);
+      ++frames;
+      // An object and its part count two.
+      EXPECT_LE(size_t(before - partsHeld) * 2, gf::World::kFreesPerFrame);
+      EXPECT_GT(before, partsHeld);
+    }
+    EXPECT_EQ(partsHeld, 0);
+    return frames;
+  }
   void SetUp() override {
     EngineTest::SetUp();
     teardownEvents.clear();
@@ -87,17 +103,29 @@ TEST_F(TeardownTest, AScenesMemoryGoesBackABoundedSliceAFrame) {
   EXPECT_EQ(teardownEvents.size(), 601u);  // every part's OnDisable and OnDestroy, then the build
   EXPECT_EQ(teardownEvents.back(), "build: 0 objects, none old");
   EXPECT_EQ(partsHeld, 300);
-  int frames = 0;
-  while (partsHeld > 0 && frames < 100) {
-    const int before = partsHeld;
-    Frames(1);
-    ++frames;
-    // An object and its part count two.
-    EXPECT_LE(size_t(before - partsHeld) * 2, gf::World::kFreesPerFrame);
-    EXPECT_GT(before, partsHeld);
+  EXPECT_GT(FreeInSlices(), 1);
+  EXPECT_EQ(w.buriedCount(), 0u);
+}
+
+// A frame that destroys many objects within a scene (a whole board of jewels) frees a slice at
+// its end and the rest over the next frames; their callbacks all run at once, as ever.
+TEST_F(TeardownTest, ManyObjectsDestroyedInOneFrameGoBackASliceAFrame) {
+  auto& w = gf::World::Get();
+  w.LoadSceneNow("Empty");
+  std::vector<gf::GameObject*> made;
+  for (int i = 0; i < 100; ++i) {
+    made.push_back(gf::GameObject::Create("j" + std::to_string(i)));
+    made.back()->AddComponent<TornPart>();
   }
-  EXPECT_EQ(partsHeld, 0);
-  EXPECT_GT(frames, 1);
+  Frames(1);
+  ASSERT_EQ(partsHeld, 100);
+  teardownEvents.clear();
+  for (gf::GameObject* o : made) gf::GameObject::Destroy(o);
+  Frames(1);
+  EXPECT_EQ(teardownEvents.size(), 200u);
+  EXPECT_EQ(gf::GameObject::Find("j99"), nullptr);
+  EXPECT_EQ(size_t(100 - partsHeld) * 2, gf::World::kFreesPerFrame);
+  EXPECT_GT(FreeInSlices(), 1);
   EXPECT_EQ(w.buriedCount(), 0u);
 }
 

@@ -1,6 +1,8 @@
 // The home screen's shop, its flags and the sponsor-break reward, the panel fit table and the
 // settings switches, driven through the pointer as a player would.
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/animator.hpp"
@@ -70,6 +72,44 @@ TEST_F(HomeShopTest, TwoQuickTapsOpenTheShopOnceAndAfterClosingItOpensAgain) {
   Tap("ClickedShop");
   RunFor(0.2);
   EXPECT_EQ(gf::UiState::TopPanel(), "ShopPanel");
+}
+
+// What a player could see or press of the shop: its objects, switches, scales, texts and buttons.
+std::string ShopState() {
+  std::ostringstream out;
+  std::function<void(const gf::GameObject*, int)> walk = [&](const gf::GameObject* o, int depth) {
+    out << std::string(size_t(depth) * 2, ' ') << o->name << (o->activeSelf() ? " on" : " off") << " scale "
+        << o->localScale.x << "," << o->localScale.y << "\n";
+    for (const auto& c : o->components()) {
+      if (const auto* t = dynamic_cast<const gf::ui::Text*>(c.get())) out << "  \"" << t->text << "\"\n";
+      if (const auto* b = dynamic_cast<const gf::ui::Button*>(c.get()))
+        out << "  button " << b->action << (b->interactable ? "" : " greyed") << "\n";
+    }
+    for (const gf::GameObject* ch : o->children()) walk(ch, depth + 1);
+  };
+  if (const gf::GameObject* shop = gf::GameObject::Find("ShopPanel", true)) walk(shop, 0);
+  return out.str();
+}
+
+// The shop's inside is built in the quiet frames after the home screen's first; opened sooner,
+// it is built there and then, and either way it opens the same.
+TEST_F(HomeShopTest, AShopOpenedInTheFirstFramesOpensAsTheOneBuiltAhead) {
+  MakeGame();
+  gf::World::Get().LoadSceneNow("HomeScene");
+  Frames(1);
+  ASSERT_EQ(gf::GameObject::Find("ShopPanel", true)->childCount(), 0);
+  Popup()->ClickedShop();
+  RunFor(1);
+  EXPECT_EQ(gf::UiState::TopPanel(), "ShopPanel");
+  const std::string atOnce = ShopState();
+  EXPECT_NE(atOnce.find("button IAP_Buy1_99Coins"), std::string::npos);
+
+  gf::World::Get().LoadSceneNow("HomeScene");
+  RunFor(1);
+  ASSERT_GT(gf::GameObject::Find("ShopPanel", true)->childCount(), 0);
+  Popup()->ClickedShop();
+  RunFor(1);
+  EXPECT_EQ(ShopState(), atOnce);
 }
 
 TEST_F(HomeShopTest, TheShopShowsSevenPricesAndTheWalletOnTheShopAndTheHomeScreen) {

@@ -12,6 +12,7 @@
 #include "engine/render/text_caption.hpp"
 #include "engine/ui/text.hpp"
 #include "level/late_parts.hpp"
+#include "level/top_panel_view.hpp"
 #include "level_fixture.hpp"
 
 namespace {
@@ -81,6 +82,48 @@ TEST_F(LatePartsTest, APartAskedForAtOnceOpensAsTheOneBuiltInTheQuietFrames) {
     Frames(20);
     EXPECT_TRUE(root->activeInHierarchy());
     EXPECT_EQ(Dump(part.name), atOnce);
+  }
+}
+
+// The booster buttons and the captions are on show but out of sight in the first frames (the
+// row below the screen's edge, the captions not yet played): built in the quiet frames after
+// the first, or there and then when asked for sooner, and the same either way.
+// The dump, the booster glows' breathing (on the real clock) left out.
+std::string Steady(const char* name) {
+  if (gf::GameObject* top = gf::GameObject::Find("TopPanel"))
+    for (gf::GameObject* glow : top->GetComponent<TopPanelView>()->glows)
+      if (glow) glow->localScale = {1, 1, 1};
+  return Dump(name);
+}
+
+TEST_F(LatePartsTest, PartsOutOfSightAskedForAtOnceAreTheOnesBuiltInTheQuietFrames) {
+  struct OutOfSight {
+    const char* holder;  // the object the part's inside goes under
+    const char* root;    // what a player sees of it
+    std::function<void(Menu*)> ask;
+  };
+  const OutOfSight parts[] = {
+      {"Row", "BoosterPanel", [](Menu* m) { EXPECT_EQ(m->PriceOf(2), 40); }},
+      {"Captions", "Captions", [](Menu* m) { EXPECT_NE(m->Caption("AresBombTxt"), nullptr); }}};
+  for (int mode : {1, 0}) {
+    for (const OutOfSight& part : parts) {
+      SCOPED_TRACE(std::string(part.holder) + (mode ? " Arcade" : " Classic"));
+      Play(mode, 4, 60);
+      LateParts* late = PartOf(part.holder);
+      ASSERT_NE(late, nullptr);
+      ASSERT_FALSE(late->built());
+      part.ask(menu);
+      EXPECT_TRUE(late->built());
+      Seconds(4);  // the row has slid in
+      const std::string atOnce = Steady(part.root);
+
+      Play(mode, 4, 60);
+      Frames(10);
+      ASSERT_TRUE(PartOf(part.holder)->built());
+      part.ask(menu);
+      Seconds(4);
+      EXPECT_EQ(Steady(part.root), atOnce);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The level progress record: its XML form, first copy from the seed, and recovery of damage.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -313,5 +315,29 @@ TEST_F(ProgressStore, ReadingAheadWritesNothingAndNeverHidesAChange) {
     EXPECT_EQ(Record::EnsureRecord(), c.expected);
     EXPECT_EQ(Record::Parse(StoredKeys::Progress.Get()), c.expected);
     EXPECT_EQ(gf::PlayerPrefs::HasKey(StoredKeys::ProgressBackup.name), c.storedAfter == damaged);
+  }
+}
+
+// The shipped record read ahead is taken only as the file stands when the reading ends: changed
+// before the reading began, between its slices or after it, the map reads the file as it is then.
+TEST_F(ProgressStore, AShippedRecordChangedWhileReadAheadIsReadAnew) {
+  const std::filesystem::path file = dir / "assets/Maps/Android/WorldData.txt";
+  std::vector<Player> reshipped = SeedMaps();
+  reshipped[1] = {2, reshipped[1].Name, true, 0, 12345};  // a new shipped record, a little longer
+  const auto ship = [&](const std::vector<Player>& maps) { std::ofstream(file) << Record::ToXml(maps); };
+  for (int changeAt : {0, 1, 2, 1000}) {  // before any slice, after the look at the file, mid-file, after
+    SCOPED_TRACE(changeAt);
+    gf::PlayerPrefs::DeleteAll();
+    Record::ForgetReadAhead();
+    ship(SeedMaps());  // not the one the last case ended with: read ahead from the file
+    int slices = 0;
+    bool done = false;
+    while (!done && slices < 100) {
+      if (slices == changeAt) ship(reshipped);
+      done = Record::ReadAhead();
+      ++slices;
+    }
+    if (changeAt >= slices) ship(reshipped);
+    EXPECT_EQ(Record::EnsureRecord(), reshipped);
   }
 }

@@ -120,6 +120,29 @@ TEST_F(Selection, LevelButtonsFillFivePagesInRowsOfFour) {
 
 // The page in view is made in the map's first frame, the others one a frame after it, nearest
 // first; whichever page the map opens on, the pages end up the same.
+// A button is refreshed as its page is made; one given another level or beat before its first
+// frame shows what it has then.
+TEST_F(Selection, AButtonChangedBeforeItsFirstFrameShowsWhatItHasThen) {
+  DataLoader::LoadProgress();
+  MapButtons m = MakeMapButtons(0);
+  m.holder->SetActive(true);
+  gf::World::Get().RunFrame(1.0 / 60);  // the page in view made, its buttons not yet started
+  gf::GameObject* first = m.data->groupparent[0]->children()[0];
+  gf::GameObject* second = m.data->groupparent[0]->children()[1];
+  auto* opened = first->GetComponent<level>();
+  auto* beating = second->GetComponent<level>();
+  ASSERT_EQ(opened->caption, "1");
+  ASSERT_EQ(beating->caption, "");  // level 2 is locked
+  opened->map = {1, "1-01", true, 3, 90000};  // won meanwhile
+  beating->map = {2, "1-02", true, 0, 0};     // opened meanwhile
+  gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_EQ(opened->starSpriteName, "art/ui/stars_3");
+  EXPECT_FALSE(opened->animating);
+  EXPECT_EQ(beating->caption, "2");
+  EXPECT_TRUE(beating->animating);
+  EXPECT_TRUE(second->GetComponent<gf::TouchArea2D>()->enabled());
+}
+
 TEST_F(Selection, ThePageInViewComesFirstAndTheRestFollowOneAFrame) {
   struct Case {
     int shown;

@@ -544,6 +544,61 @@ TEST_F(ArtCacheTest, ASecondStartRasterisesNothingAndBadFilesAreRasterisedAgain)
   for (auto& f : Files()) EXPECT_EQ(f.extension(), ".raster") << "no temporary file is left behind";
 }
 
+// A picture growing in asks for other sizes in every run, as its frames fall: mid-tween a larger
+// raster kept by an earlier run serves, so a later run rasterises nothing, and at rest the
+// picture is drawn exactly as the first run drew it.
+TEST_F(ArtCacheTest, AGrowingPictureTakesANearbyRasterFromDiskMidTween) {
+  auto grow = [&](float from, const std::string& shot) -> size_t {
+    display_.Close();
+    Reset();
+    Open(400, 400);
+    auto* r = Sdl(display_);
+    r->SetArtCacheDir((dir_ / "cache").string());
+    auto* s = Sprite("wide", {0, 0, 0}, {4, 1});
+    for (float k = from; k < 1; k *= 1.3f) {
+      s->gameObject()->localScale = {k, k, 1};
+      gf::World::Get().RunFrame(1.0 / 60);
+    }
+    s->gameObject()->localScale = {1, 1, 1};
+    for (int i = 0; i < 3; ++i) gf::World::Get().RunFrame(1.0 / 60);
+    EXPECT_TRUE(display_.SaveScreenshot((dir_ / shot).string()));
+    return r->rasterisations();
+  };
+  EXPECT_GT(grow(0.05f, "first.png"), 3u) << "the first run makes the sizes it passes through";
+  const size_t files = Files().size();
+  EXPECT_EQ(grow(0.063f, "second.png"), 0u) << "a run passing through other sizes rasterises nothing";
+  EXPECT_EQ(Files().size(), files) << "nor adds to the cache";
+  EXPECT_TRUE(SamePixels(Picture((dir_ / "first.png").string()), Picture((dir_ / "second.png").string())))
+      << "at rest";
+}
+
+// The rasteriser works out the side it is not given itself and may land a pixel off: such a
+// raster is still kept, or it would be made again in every run.
+TEST_F(ArtCacheTest, ARasterAPixelOffTheSizeAskedIsKeptAtItsOwnSize) {
+  gf::video::ArtDiskCache cache((dir_ / "cache").string());
+  struct Case {
+    int w, h;  // as made, for 108 x 39 asked
+    bool kept;
+  } cases[] = {{109, 39, true}, {108, 40, true}, {107, 38, true}, {110, 39, false}, {108, 37, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    std::filesystem::remove_all(dir_ / "cache");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(s);
+    for (int i = 0; i < s->pitch * s->h; ++i) static_cast<uint8_t*>(s->pixels)[i] = uint8_t(i * 13);
+    cache.Store(7, 108, 39, 0, s);
+    SDL_Surface* got = cache.Load(7, 108, 39, 0);
+    EXPECT_EQ(got != nullptr, c.kept);
+    if (got) {
+      EXPECT_EQ(got->w, c.w);
+      EXPECT_EQ(got->h, c.h);
+      EXPECT_EQ(std::memcmp(got->pixels, s->pixels, size_t(s->pitch) * s->h), 0);
+      SDL_FreeSurface(got);
+    }
+    SDL_FreeSurface(s);
+  }
+}
+
 TEST_F(ArtCacheTest, WritersRacingForOneFileLeaveOneGoodFile) {
   gf::video::ArtDiskCache cache((dir_ / "cache").string());
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);

@@ -24,6 +24,10 @@ struct Header {
 };
 static_assert(sizeof(Header) == 40);
 
+// The rasteriser rounds a side it works out itself its own way, a pixel off the size asked for:
+// the raster is kept under the size asked for, with its own size inside.
+bool Near(int got, int asked) { return got >= asked - 1 && got <= asked + 1; }
+
 bool ReadAll(int fd, void* data, size_t n) {
   auto* p = static_cast<char*>(data);
   while (n > 0) {
@@ -81,10 +85,11 @@ SDL_Surface* ArtDiskCache::Load(uint64_t content, int width, int height, int mod
   SDL_Surface* s = nullptr;
   Header h{};
   if (ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.content == content &&
-      int(h.width) == width && int(h.height) == height && h.pitch >= h.width * 4 && h.pitch <= h.width * 4 + 64) {
-    s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, h.format);
+      Near(int(h.width), width) && Near(int(h.height), height) && h.pitch >= h.width * 4 &&
+      h.pitch <= h.width * 4 + 64) {
+    s = SDL_CreateRGBSurfaceWithFormat(0, int(h.width), int(h.height), 32, h.format);
     if (s && s->pitch == int(h.pitch)) {
-      size_t n = size_t(h.pitch) * size_t(height);
+      size_t n = size_t(h.pitch) * size_t(h.height);
       char extra;
       bool ok = ReadAll(fd, s->pixels, n) && ::read(fd, &extra, 1) == 0 &&
                 crc32(0, static_cast<const Bytef*>(s->pixels), uInt(n)) == h.crc;
@@ -102,7 +107,7 @@ SDL_Surface* ArtDiskCache::Load(uint64_t content, int width, int height, int mod
 }
 
 void ArtDiskCache::Store(uint64_t content, int width, int height, int mode, SDL_Surface* surface) const {
-  if (!enabled() || !surface || surface->w != width || surface->h != height || !surface->format ||
+  if (!enabled() || !surface || !Near(surface->w, width) || !Near(surface->h, height) || !surface->format ||
       surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface))
     return;
   std::error_code ec;
@@ -114,12 +119,12 @@ void ArtDiskCache::Store(uint64_t content, int width, int height, int mode, SDL_
   if (fd < 0) return;
   Header h{};
   std::memcpy(h.magic, kMagic, sizeof kMagic);
-  h.width = uint32_t(width);
-  h.height = uint32_t(height);
+  h.width = uint32_t(surface->w);
+  h.height = uint32_t(surface->h);
   h.format = surface->format->format;
   h.pitch = uint32_t(surface->pitch);
   h.content = content;
-  size_t n = size_t(surface->pitch) * size_t(height);
+  size_t n = size_t(surface->pitch) * size_t(surface->h);
   h.crc = uint32_t(crc32(0, static_cast<const Bytef*>(surface->pixels), uInt(n)));
   bool ok = WriteAll(fd, &h, sizeof h) && WriteAll(fd, surface->pixels, n);
   ok = ::close(fd) == 0 && ok;

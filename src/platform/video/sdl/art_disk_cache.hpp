@@ -16,7 +16,8 @@ uint64_t ContentHash(std::string_view bytes);
 
 // One file per picture content and raster size. A file is written under a unique temporary
 // name and renamed into place, so readers and other writers never see half of one; a file that
-// is short, of another size or fails its checksum is treated as absent.
+// is short, of another size (more than the rasteriser's one pixel of rounding) or fails its
+// checksum is treated as absent.
 class ArtDiskCache {
  public:
   ArtDiskCache() = default;

@@ -16,6 +16,9 @@ namespace {
 constexpr int64_t kUnusedPictureFrames = 600;  // pictures not drawn for ~10 s are let go
 constexpr int64_t kUnusedTextFrames = 60;      // texts change often (scores, clocks): ~1 s
 constexpr int kMaxRaster = 4096;
+// Mid-tween, a raster on disk up to six quarter-octave steps (2.8 times) larger than wanted is
+// drawn rather than a new one made; much smaller than its raster, a picture loses fine detail.
+constexpr int kDiskStepsUp = 6;
 // About 1 MiB of sampler state copies at a time in Mesa's software rasteriser; the few waits in
 // a frame drawn whole cost no processor time (the rasteriser's threads draw meanwhile).
 constexpr int kTextureChangesPerFlush = 16;
@@ -142,7 +145,7 @@ std::shared_ptr<SdlTexture> SdlRenderer::Rasterise(SvgInfo& info, int w, int h, 
     SDL_RWclose(rw);
   }
   ++rasterisations_;
-  if (s && s->w == w && s->h == h) disk_.Store(info.content, w, h, mode, s);
+  if (s) disk_.Store(info.content, w, h, mode, s);  // the cache refuses a raster far from the size asked
   return FromSurface(s);
 }
 
@@ -164,16 +167,22 @@ std::shared_ptr<Texture> SdlRenderer::Image(const std::string& basePath, int pix
   pixelWidth = std::max(pixelWidth, 1);
   pixelHeight = std::max(pixelHeight, 1);
   double sx = pixelWidth / info.naturalW, sy = pixelHeight / info.naturalH;
-  int mode = sx >= sy ? 0 : 1, rasterW = 0, rasterH = 0;
-  if (mode == 0) {
-    rasterW = RasterStep(pixelWidth);
-    rasterH = int(std::ceil(info.naturalH * float(float(rasterW) / float(info.naturalW))));
-  } else {
-    rasterH = RasterStep(pixelHeight);
-    rasterW = int(std::ceil(info.naturalW * float(float(rasterH) / float(info.naturalH))));
-  }
-  std::string key = basePath;
-  key.append("|").append(std::to_string(rasterW)).append("x").append(std::to_string(rasterH));
+  const int mode = sx >= sy ? 0 : 1;
+  // The raster of a step of the ladder on the side m drives, and its key.
+  auto rasterOf = [&](int m, int step, int& w, int& h) {
+    if (m == 0) {
+      w = step;
+      h = int(std::ceil(info.naturalH * float(float(w) / float(info.naturalW))));
+    } else {
+      h = step;
+      w = int(std::ceil(info.naturalW * float(float(h) / float(info.naturalH))));
+    }
+    std::string k = basePath;
+    k.append("|").append(std::to_string(w)).append("x").append(std::to_string(h));
+    return k;
+  };
+  int rasterW = 0, rasterH = 0;
+  std::string key = rasterOf(mode, RasterStep(mode == 0 ? pixelWidth : pixelHeight), rasterW, rasterH);
   auto found = images_.find(key);
   if (found != images_.end()) {
     found->second.lastUsed = frame_;
@@ -203,6 +212,25 @@ std::shared_ptr<Texture> SdlRenderer::Image(const std::string& basePath, int pix
     if (best) {
       best->lastUsed = frame_;
       return best->tex;
+    }
+    // None in memory: this size or a few steps up, a raster kept on disk by an earlier run serves
+    // as well (drawn smaller, so still sharp), whichever side drove it (a uniform scale flips
+    // sides as pixels round). A tween's frames fall on other sizes in every run, and rasterising
+    // those would load the rasteriser and grow the cache in every session.
+    for (int i = 0; i < 2 * kDiskStepsUp; ++i) {
+      const int m = i % 2 == 0 ? mode : 1 - mode;
+      int step = RasterStep(m == 0 ? pixelWidth : pixelHeight);
+      for (int up = i / 2; up > 0 && step < kMaxRaster; --up) step = RasterStep(step + 1);
+      int w = 0, h = 0;
+      std::string near = rasterOf(m, step, w, h);
+      if (SDL_Surface* kept = disk_.Load(info.content, w, h, m)) {
+        ++diskLoads_;
+        auto& slot = images_[near];
+        slot.lastUsed = frame_;
+        slot.tex = FromSurface(kept);
+        if (std::find(info.keys.begin(), info.keys.end(), near) == info.keys.end()) info.keys.push_back(near);
+        return slot.tex;
+      }
     }
   }
   auto& slot = images_[key];
