@@ -312,8 +312,9 @@ TEST_F(VideoTest, CachesLetGoOfTextsNoLongerDrawnAndKeepPicturesInUse) {
   EXPECT_EQ(r->cachedPictures(), 1u);
 }
 
-// A title growing in opens a font size a frame; the sizes it passed through are closed once no
-// longer drawn, and a size opened again draws exactly the glyphs it drew before.
+// A title growing in asks for a new font size a frame; the sizes it passed through are let go
+// at once (font and text), a label drawn every frame with the same words at another size is
+// kept, and a size opened again draws exactly the glyphs it drew before.
 TEST_F(VideoTest, FontSizesNoLongerDrawnAreClosedAndDrawTheSameWhenReopened) {
   Open(160, 160);
   auto* r = static_cast<gf::video::SdlRenderer*>(display_.video()->renderer());
@@ -323,8 +324,17 @@ TEST_F(VideoTest, FontSizesNoLongerDrawnAreClosedAndDrawTheSameWhenReopened) {
   for (int i = 0; i < 30; ++i) {
     title->fontSize = 0.4f + 0.02f * float(i);
     gf::World::Get().RunFrame(1.0 / 60);
+    EXPECT_LE(r->openFonts(), 2u) << "frame " << i << ": a tween keeps a size or two open, not one per step";
+    EXPECT_LE(r->cachedTexts(), 2u) << "frame " << i;
   }
-  EXPECT_GE(r->openFonts(), 8u) << "each pixel size the tween passed through opened its own font";
+  title->fontSize = 0.9f;
+  auto* label = gf::GameObject::Create("label")->AddComponent<gf::TextCaption>("Level 7", 0.3f);
+  for (int i = 0; i < 3; ++i) gf::World::Get().RunFrame(1.0 / 60);
+  const size_t made = r->textsMade();
+  for (int i = 0; i < 10; ++i) gf::World::Get().RunFrame(1.0 / 60);
+  EXPECT_EQ(r->textsMade(), made) << "the same words drawn at two sizes every frame are made once each";
+  EXPECT_EQ(r->cachedTexts(), 2u);
+  label->visible = false;
   for (int i = 0; i < 200; ++i) gf::World::Get().RunFrame(1.0 / 60);
   EXPECT_LE(r->openFonts(), 2u) << "only the size still drawn stays open";
   title->fontSize = 0.9f;

@@ -248,6 +248,18 @@ TTF_Font* SdlRenderer::Font(FontFace face, int pixelSize) {
     it->second.lastUsed = frame_;
     return it->second.font;
   }
+  // A size of this face used up to a frame or two ago but not in this one, while a new size
+  // opens, is a step of a tween (a title growing in asks for a new size every frame or few): it
+  // is closed now rather than kept for a second, so a tween holds a size or two open, not
+  // dozens. Reopened, a size draws the same glyphs.
+  for (auto open = fonts_.lower_bound({int(face), 0}); open != fonts_.end() && open->first.first == int(face);) {
+    if (open->second.lastUsed >= frame_ - 2 && open->second.lastUsed < frame_) {
+      if (open->second.font) TTF_CloseFont(open->second.font);
+      open = fonts_.erase(open);
+    } else {
+      ++open;
+    }
+  }
   auto file = fontFiles_.find(int(face));
   if (file == fontFiles_.end()) file = fontFiles_.emplace(int(face), FindFontFile(face)).first;
   TTF_Font* f = file->second.empty() ? nullptr : TTF_OpenFont(file->second.c_str(), pixelSize);
@@ -258,15 +270,37 @@ TTF_Font* SdlRenderer::Font(FontFace face, int pixelSize) {
 std::shared_ptr<Texture> SdlRenderer::Text(FontFace face, int pixelSize, std::string_view utf8) {
   if (utf8.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, 1, 1024);
-  std::string key = std::to_string(int(face));
-  key.append("|").append(std::to_string(pixelSize)).append("|").append(utf8);
-  auto& slot = texts_[key];
+  auto textKey = [&](int size) {
+    std::string key = std::to_string(int(face));
+    key.append("|").append(std::to_string(size)).append("|").append(utf8);
+    return key;
+  };
+  auto& slot = texts_[textKey(pixelSize)];
   slot.lastUsed = frame_;
   if (slot.tex) return slot.tex;
+  // The same text made last at another size, drawn up to a frame or two ago but not in this
+  // one, was a step of a tween: let it go now, and its font size unless something else drew
+  // with it in this frame.
+  std::string stepKey = std::to_string(int(face));
+  stepKey.append("|").append(utf8);
+  TextStep& step = textSteps_[stepKey];
+  if (step.pixelSize != pixelSize) {
+    auto old = texts_.find(textKey(step.pixelSize));
+    if (old != texts_.end() && old->second.lastUsed >= frame_ - 2 && old->second.lastUsed < frame_) {
+      texts_.erase(old);
+      auto font = fonts_.find({int(face), step.pixelSize});
+      if (font != fonts_.end() && font->second.lastUsed < frame_) {
+        if (font->second.font) TTF_CloseFont(font->second.font);
+        fonts_.erase(font);
+      }
+    }
+  }
+  step = {pixelSize, frame_};
   TTF_Font* f = Font(face, pixelSize);
   if (!f) return nullptr;
   std::string text(utf8);
   slot.tex = FromSurface(TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255}));
+  ++textsMade_;
   return slot.tex;
 }
 
@@ -763,6 +797,8 @@ void SdlRenderer::Evict() {
   old(images_, kUnusedPictureFrames);
   for (auto it = asked_.begin(); it != asked_.end();) it = frame_ - it->second > 2 ? asked_.erase(it) : std::next(it);
   old(texts_, kUnusedTextFrames);
+  for (auto it = textSteps_.begin(); it != textSteps_.end();)
+    it = frame_ - it->second.madeAt > kUnusedTextFrames ? textSteps_.erase(it) : std::next(it);
   // Each open size holds its own copy of the face's tables and its glyphs (some 25 KiB); a
   // title growing in opens dozens. Reopened, a size draws the very same glyphs.
   for (auto it = fonts_.begin(); it != fonts_.end();) {

@@ -106,6 +106,7 @@ class SdlRenderer : public Renderer {
   size_t cachedTexts() const { return texts_.size(); }
   size_t openFonts() const { return fonts_.size(); }
   size_t rasterisations() const { return rasterisations_; }
+  size_t textsMade() const { return textsMade_; }
   size_t diskLoads() const { return diskLoads_; }
 
  private:
@@ -175,6 +176,7 @@ class SdlRenderer : public Renderer {
   int64_t shownAt_ = -1;  // frame_ when shown_ was last drawn
   int64_t frame_ = 0;
   size_t rasterisations_ = 0;
+  size_t textsMade_ = 0;
   size_t diskLoads_ = 0;
   ArtDiskCache disk_;
   // Exact sizes pictures were asked for, by the frame last asked: a size asked for two frames
@@ -215,6 +217,13 @@ class SdlRenderer : public Renderer {
   std::unordered_map<std::string, SvgInfo> probes_;
   std::unordered_map<std::string, Cached> images_;
   std::unordered_map<std::string, Cached> texts_;
+  // The pixel size each text (by face) was last made at, and when: a text made at a new size
+  // while the last one was drawn until just before is a tween under way.
+  struct TextStep {
+    int pixelSize = 0;
+    int64_t madeAt = 0;
+  };
+  std::unordered_map<std::string, TextStep> textSteps_;
   struct OpenFont {
     TTF_Font* font = nullptr;  // null: the face did not open (not retried every frame)
     int64_t lastUsed = 0;
