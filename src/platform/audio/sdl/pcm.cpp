@@ -40,13 +40,13 @@ std::shared_ptr<const Pcm> DecodeWav(const std::string& path, std::string* error
     if (error) *error = path + ": " + why;
     return nullptr;
   };
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return fail(SDL_GetError());
-  const int channels = std::min<int>(spec.channels, 2);
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) return fail(SDL_GetError());
+  const int channels = std::min<int>(wav.channels, 2);
   SDL_AudioCVT cvt;
-  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, Uint8(channels), kOutputRate);
+  const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, Uint8(channels), kOutputRate);
   if (built < 0) {
     SDL_FreeWAV(buf);
     return fail(SDL_GetError());
